@@ -1,0 +1,41 @@
+// The simulated 8051's memories and the hooks through which the core tells the
+// host what the program did. The host owns a Machine and implements MachineHooks;
+// the core reads and writes the arrays directly and reports every program access
+// that a watch may care about.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+enum class Space : uint8_t { Data, Idata, Sfr, Xdata, Code };
+
+struct Machine {
+    std::array<uint8_t, 256> iram{};      // DATA 0x00-0x7F and IDATA 0x80-0xFF
+    std::array<uint8_t, 128> sfr{};       // SFR 0x80-0xFF at index addr - 0x80; ports hold the wire
+    std::array<uint8_t, 4> portLatch{};   // P0..P3 as the program last wrote them
+    std::vector<uint8_t> xdata = std::vector<uint8_t>(0x10000);
+    std::vector<uint8_t> code = std::vector<uint8_t>(0x10000);
+    uint64_t states = 0;                  // machine cycles since reset
+
+    uint8_t& sfrAt(uint8_t addr) { return sfr[addr - 0x80u]; }
+};
+
+class MachineHooks {
+public:
+    virtual ~MachineHooks() = default;
+    // The program wrote SFR addr (already stored in Machine::sfr, and the
+    // port latch for ports); fire the SFR watches.
+    virtual void sfrWritten(uint8_t addr) = 0;
+    // The program read or wrote memory; fires memory watches on the range.
+    // True when any memory watch exists, so the core may skip calls otherwise.
+    virtual bool hasMemoryWatches() const = 0;
+    virtual void memoryAccessed(Space space, uint16_t addr, bool write) = 0;
+    // The instruction took this many machine cycles; advance the state
+    // counter and run due timers.
+    virtual void advance(uint32_t cycles) = 0;
+};
+
+}  // namespace sim
