@@ -1,0 +1,212 @@
+// The window of one simulated device: owns the chip model, the sample queue,
+// the bus decoder's state, the log ring and its view, and offers the chip
+// model its controls and services.
+#pragma once
+
+#include <agsi/agsi.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bus/ChipDatabase.h"
+#include "bus/DeviceRecords.h"
+#include "kit/Dialog.h"
+
+class CI2cDevice;
+class CDeviceListDlg;
+class CHoverLabel;
+class CDeviceMaskEdit;
+class CDeviceCheckBox;
+class CDeviceHexEdit;
+
+// One sampled change of a device's lines. A level is 0 or the line's mask;
+// a time is the host state count of the change, 0 when that line did not change.
+struct LineSample {
+    uint8_t sclLevel = 0;
+    uint64_t sclTime = 0;
+    uint8_t sdaLevel = 0;
+    uint64_t sdaTime = 0;
+};
+
+// One decoded bus state of the log.
+//
+// The decoder stores one entry per bus edge, millions in a long run, so an
+// entry holds raw values and its four texts are formed only when a row is
+// shown: the text is a string literal used as a printf format with at most
+// one int argument (`format`, `arg`), or, when `format` is null, a text made
+// at run time (`text`, e.g. a chip model's answer); the times are the
+// single-precision seconds that are printed "%.7f".
+struct LogEntry {
+    enum class Line : uint8_t { None, Scl, Sda };
+
+    int icon = 0;
+    Line channel = Line::None;
+    bool timed = false;            // time and difference are set
+    const char* format = nullptr;  // a string literal, or null for `text`
+    int arg = 0;
+    std::string text;
+    float time = 0.0f;
+    float difference = 0.0f;
+
+    // A literal text, or a literal printf format with one int.
+    void SetText(const char* literal, int argument = 0) {
+        format = literal;
+        arg = argument;
+        text.clear();
+    }
+    // A text made at run time.
+    void SetText(std::string runtimeText) {
+        format = nullptr;
+        arg = 0;
+        text = std::move(runtimeText);
+    }
+    void SetTimes(float now, float sincePrevious) {
+        timed = true;
+        time = now;
+        difference = sincePrevious;
+    }
+    void Clear() { *this = LogEntry(); }
+
+    std::string ChannelText() const;     // "SCL", "SDA" or empty
+    std::string Text() const;
+    std::string TimeText() const;        // "%.7f", or empty without times
+    std::string DifferenceText() const;  // "%.7f", or empty without times
+};
+
+// Timing limits in seconds, as stored in single precision.
+struct TimingLimits {
+    float tBuf = 0;    // bus free time between STOP and START
+    float tHdSta = 0;  // hold time of a (repeated) START
+    float tLow = 0;    // SCL low time
+    float tHigh = 0;   // SCL high time
+    float tSuDat = 0;  // data set-up time
+    float tHdDat = 0;  // data hold time
+    float tSuSto = 0;  // set-up time of STOP
+};
+
+class CDeviceDlg : public kit::Dialog {
+public:
+    CDeviceDlg(DeviceInfo d, CDeviceListDlg* l);
+    ~CDeviceDlg() override;
+
+    // Reads MaxSpeed and MemSize, resets the chip model, builds its view and
+    // sets the title. Called once, after m_nDevAddr, m_nId and m_props are set.
+    void LoadChipParams();
+    // Re-applies the status texts and moves new log entries into the view.
+    void RefreshLog();
+
+    // --- bus decoder (BusDecoder.cpp) ---
+    void ProcessSamples();
+    std::string CheckAddress();
+    void DriveAck();
+    void SetSda(int level);
+    void DefineSdaVtreg();
+    // --- timing check (TimingCheck.cpp) ---
+    void InitTimingTable();
+    int CheckTiming(int edgeType, LineSample c, LineSample p);
+
+    // Stores an entry at the ring head and advances the head (DeviceDlg.cpp).
+    void StoreLogEntry(const LogEntry& e);
+
+    // --- services for the chip model ---
+    int GetChipParam(std::string kv[2]);
+    void AddLabel(std::string text, kit::Rect& row, unsigned int id, int nextRow);
+    void AddMaskEdit(std::string mask, std::string literal, std::string defaultText,
+                     kit::Rect& row, unsigned int id, int nextRow);
+    void AddHexEdit(kit::Rect r, unsigned int id, const uint8_t* data, int length,
+                    int baseAddress, int unused);
+    void AddCheckBox(std::string text, kit::Rect& row, unsigned int id, int nextRow, int kind);
+    void SetLabelText(unsigned int id, std::string text, int refresh);
+    void SetCheck(unsigned int id, int state);
+    int GetCheck(unsigned int id);
+    void EnableControl(unsigned int id, int enable);
+    std::string GetEditText(unsigned int id);
+    void SetEditText(unsigned int id, std::string text);
+    void SetHexData(unsigned int id, const uint8_t* data, int length);
+    void AddSysMenuItem(std::string text);
+    void SetAdd1Line(uint32_t value);
+
+    // --- notifications from the controls ---
+    void OnEditChanged(unsigned int id, std::string text);
+    void OnCheckChanged(unsigned int id, int state);
+
+protected:
+    bool OnNotify(const kit::Notification& n) override;
+    void DoDataExchange(kit::DataExchange& dx) override;
+    bool OnInitDialog() override;
+    void OnShowWindow(bool show, int status) override;
+    void OnClose() override;
+    void OnSysCommand(unsigned int id) override;
+    void OnMouseMove(kit::Point pt) override;
+    void OnMove(kit::Point pt) override;
+    void OnSize(int type, int width, int height) override;
+    bool OnCommand(unsigned int id, int code) override;
+
+public:
+    void OnClearAll();
+    void OnAdvance();
+    void OnUpdateData();
+
+    // Fields, in the window's order. Bus-state fields start at 0.
+    int m_nLastBitOut = 0;
+    int m_bAckForced = 0;
+    CI2cDevice* m_pDevice = nullptr;
+    int m_nId = 0;
+    int m_bAckRequest = 0;
+    int m_bCmdAck = 0;
+    int m_bBusy = 0;
+    int m_bExpanded = 0;
+    TimingLimits m_stdLimits;
+    TimingLimits m_fastLimits;
+    uint64_t m_nLastSclTime = 0;
+    uint64_t m_nLastSdaTime = 0;
+    int m_bAckActive = 0;
+    int m_bMasterAck = 0;
+    int m_bAddrMatched = 0;
+    int m_bRead = 0;
+    int m_nBusState = 0;  // 0 idle, 1 address byte, 3 command byte, 4 data bytes
+    uint8_t m_byData = 0;
+    int m_nBitCount = 0;
+    int m_nBlockBits = 0;
+    int m_nSortColumn = -1;
+    int m_bSortAscending = 1;
+    int m_bHexShowAddress = 1;
+    int m_bHexShowHex = 1;
+    int m_bHexShowAscii = 1;
+    int m_bHexWideAddress = 0;
+    int m_bHasMemory = 0;
+    int m_nMemSize = 0;
+    int m_bCmdDone = 0;
+    int m_nNextSample = 0;
+    int m_bShown = 0;
+    CDeviceListDlg* m_pListDlg = nullptr;
+    DeviceInfo m_info;
+    AgsiVtrHandle m_hSdaVtreg = 0;
+    int m_nDevAddr = 0;
+    int m_nMaxSpeed = 0;
+    std::vector<LineSample> m_samples;
+    ChipProperties m_props;
+    uint32_t m_nLabelStyle = 0;
+    uint32_t m_nEditStyle = 0;
+    uint32_t m_nButtonStyle = 0;
+    std::vector<CHoverLabel*> m_labels;
+    std::vector<CDeviceMaskEdit*> m_maskEdits;
+    std::vector<CDeviceCheckBox*> m_buttons;
+    std::vector<CDeviceHexEdit*> m_hexEdits;
+    int m_nRowWidth = 0;
+    int m_nRowHeight = 0;
+    int m_nRowsHeight = 0;
+    kit::Rect m_rcWindow;
+    kit::Rect m_rcFreeRow;
+    int m_bCheckTiming = 0;
+    int m_bRealWriteTime = 0;
+    unsigned int m_nBufferSize = 5000;
+    std::vector<LogEntry> m_log;
+    int m_nLogHead = 0;
+    unsigned int m_nLogCursor = 0;
+};
+
+// Drives an output line: AgsiWriteSFR under its MASK when it is an SFR line.
+void WritePinSfr(PinInfo pin, uint32_t value);
