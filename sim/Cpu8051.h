@@ -1,5 +1,18 @@
 // The MCS-51 core: executes code memory of a Machine, with timers 0 and 1,
 // external interrupts, the serial port (mode 1 output) and the interrupt system.
+//
+// Reporting to the hooks:
+// - sfrWritten: every write of an SFR through its address (direct or bit
+//   addressing, including MOV dir/ANL dir/SETB bit... on ACC, PSW, SP) and
+//   every SBUF write. Implicit register updates (A of ADD, flags in PSW, SP of
+//   PUSH/CALL, DPTR of MOV DPTR/INC DPTR) and flags set by the peripherals
+//   (TF0, IE0, TI...) are not reported.
+// - memoryAccessed (only while hasMemoryWatches()): direct DATA (Space::Data)
+//   and SFR (Space::Sfr) operands, @Ri (Space::Data below 0x80, Space::Idata
+//   from 0x80), the stack, MOVX (Space::Xdata) and MOVC (Space::Code).
+//   Register operands R0-R7 and instruction fetches are not reported.
+// - advance: once per step with its machine cycles.
+// Opcode 0xA5 (reserved) runs as a one-cycle NOP.
 #pragma once
 
 #include "sim/Machine.h"
@@ -15,20 +28,69 @@ public:
 
     // Reset values of the SFRs and port latches, PC 0; memories are kept.
     void reset();
-    // Runs one instruction (or takes a pending interrupt); gives its machine cycles.
+    // Runs one instruction (or takes a pending interrupt); gives its machine
+    // cycles. Gives 0 and does nothing while stopped.
     uint32_t step();
     uint16_t pc() const { return pc_; }
     void setPc(uint16_t pc) { pc_ = pc; }
     // Idle or power-down set in PCON: the core executes nothing more until reset.
     bool stopped() const { return stopped_; }
+    // Instructions executed since reset (interrupt calls not counted).
+    uint64_t instructions() const { return instructions_; }
     // Called for each byte that the serial port has finished sending.
     std::function<void(uint8_t)> onSerialByte;
 
 private:
+    uint32_t execute(uint8_t op);
+    bool takeInterrupt();
+    void sampleExternalInterrupts();
+    void tickPeripherals(uint32_t cycles);
+    void tickTimers(uint32_t cycles);
+    void tickSerialCycles(uint32_t cycles);
+    void timer1Overflows(uint32_t count);
+    void startTransmit(uint8_t byte);
+    void finishTransmit();
+
+    uint8_t fetch() { return code_[pc_++]; }
+    uint8_t& sfr(uint8_t addr) { return m_.sfr[addr - 0x80u]; }
+    uint8_t& reg(unsigned n) { return m_.iram[(m_.sfr[0x50] & 0x18u) | n]; }
+    void note(Space space, uint16_t addr, bool write) {
+        if (watch_) hooks_.memoryAccessed(space, addr, write);
+    }
+    uint8_t readDirect(uint8_t addr);
+    uint8_t readDirectLatch(uint8_t addr);
+    void writeDirect(uint8_t addr, uint8_t value);
+    void writeSfr(uint8_t addr, uint8_t value);
+    uint8_t readIndirect(uint8_t addr);
+    void writeIndirect(uint8_t addr, uint8_t value);
+    bool readBit(uint8_t bit);
+    bool readBitLatch(uint8_t bit);
+    void writeBit(uint8_t bit, bool value);
+    void push(uint8_t value);
+    uint8_t pop();
+    void relJump(uint8_t rel) { pc_ = uint16_t(pc_ + int8_t(rel)); }
+    void setCarry(bool c);
+    bool carry() { return m_.sfr[0x50] & 0x80u; }
+    void add(uint8_t value, bool withCarry);
+    void subb(uint8_t value);
+    uint8_t aluOperand(uint8_t op);
+    void fixParity();
+
     Machine& m_;
     MachineHooks& hooks_;
+    const uint8_t* code_ = nullptr;
     uint16_t pc_ = 0;
     bool stopped_ = false;
+    bool watch_ = false;
+    bool irqBlocked_ = false;      // last instruction was RETI or wrote IE/IP
+    uint8_t inService_ = 0;        // bit 0: low-level handler runs, bit 1: high
+    uint8_t lastP3_ = 0xFF;        // P3 pins at the previous sample
+    uint8_t p3Fell_ = 0;           // P3 pins that went 1 -> 0 at this sample
+    bool txBusy_ = false;
+    uint8_t txByte_ = 0;
+    uint32_t txLeft_ = 0;          // timer 1 overflows (modes 1, 3) or cycles (0, 2)
+    bool txByTimer1_ = false;
+    uint64_t instructions_ = 0;
 };
 
 }  // namespace sim

@@ -33,8 +33,8 @@ public:
     // True when any memory watch exists, so the core may skip calls otherwise.
     virtual bool hasMemoryWatches() const = 0;
     virtual void memoryAccessed(Space space, uint16_t addr, bool write) = 0;
-    // The instruction took this many machine cycles; advance the state
-    // counter and run due timers.
+    // The instruction took this many machine cycles; the host adds them to
+    // Machine::states and runs due timers (the core never touches states).
     virtual void advance(uint32_t cycles) = 0;
 };
 

@@ -1,0 +1,768 @@
+#include "sim/Cpu8051.h"
+
+#include <array>
+#include <bit>
+
+namespace sim {
+
+namespace {
+
+// SFR addresses.
+constexpr uint8_t P0 = 0x80, SP = 0x81, DPL = 0x82, DPH = 0x83, PCON = 0x87, TCON = 0x88,
+                  TMOD = 0x89, TL0 = 0x8A, TL1 = 0x8B, TH0 = 0x8C, TH1 = 0x8D, P1 = 0x90,
+                  SCON = 0x98, SBUF = 0x99, P2 = 0xA0, IE = 0xA8, P3 = 0xB0, IP = 0xB8,
+                  PSW = 0xD0, ACC = 0xE0, B = 0xF0;
+
+// PSW bits.
+constexpr uint8_t CY = 0x80, AC = 0x40, OV = 0x04;
+// TCON bits.
+constexpr uint8_t IT0 = 0x01, IE0 = 0x02, IT1 = 0x04, IE1 = 0x08, TR0 = 0x10, TF0 = 0x20,
+                  TR1 = 0x40, TF1 = 0x80;
+// SCON bits.
+constexpr uint8_t TI = 0x02, RI = 0x01;
+// P3 pins.
+constexpr uint8_t INT0_PIN = 0x04, INT1_PIN = 0x08, T0_PIN = 0x10, T1_PIN = 0x20;
+
+constexpr bool isPort(uint8_t addr) { return (addr & 0xCF) == 0x80; }
+constexpr unsigned portIndex(uint8_t addr) { return (addr >> 4) & 3u; }
+
+constexpr std::array<uint8_t, 256> makeCycles() {
+    std::array<uint8_t, 256> c{};
+    c.fill(1);
+    for (unsigned row = 0; row < 16; ++row) c[row * 16 + 1] = 2;  // AJMP / ACALL
+    const uint8_t two[] = {
+        0x02, 0x10, 0x12, 0x20, 0x22, 0x30, 0x32, 0x40, 0x43, 0x50, 0x53, 0x60, 0x63,
+        0x70, 0x72, 0x73, 0x75, 0x80, 0x82, 0x83, 0x85, 0x86, 0x87, 0x90, 0x92, 0x93,
+        0xA0, 0xA3, 0xA6, 0xA7, 0xB0, 0xB4, 0xB5, 0xB6, 0xB7, 0xC0, 0xD0, 0xD5, 0xE0,
+        0xE2, 0xE3, 0xF0, 0xF2, 0xF3};
+    for (uint8_t op : two) c[op] = 2;
+    for (unsigned op = 0x88; op <= 0x8F; ++op) c[op] = 2;  // MOV dir,Rn
+    for (unsigned op = 0xA8; op <= 0xAF; ++op) c[op] = 2;  // MOV Rn,dir
+    for (unsigned op = 0xB8; op <= 0xBF; ++op) c[op] = 2;  // CJNE Rn,#,rel
+    for (unsigned op = 0xD8; op <= 0xDF; ++op) c[op] = 2;  // DJNZ Rn,rel
+    c[0x84] = 4;  // DIV
+    c[0xA4] = 4;  // MUL
+    return c;
+}
+constexpr std::array<uint8_t, 256> kCycles = makeCycles();
+
+constexpr std::array<uint8_t, 256> makeParity() {
+    std::array<uint8_t, 256> p{};
+    for (unsigned v = 0; v < 256; ++v) p[v] = uint8_t(std::popcount(v) & 1);
+    return p;
+}
+constexpr std::array<uint8_t, 256> kParity = makeParity();
+
+constexpr uint8_t bitByte(uint8_t bit) { return bit < 0x80 ? uint8_t(0x20 + (bit >> 3)) : uint8_t(bit & 0xF8); }
+constexpr uint8_t bitMask(uint8_t bit) { return uint8_t(1u << (bit & 7)); }
+
+}  // namespace
+
+Cpu8051::Cpu8051(Machine& machine, MachineHooks& hooks) : m_(machine), hooks_(hooks) { reset(); }
+
+void Cpu8051::reset() {
+    m_.sfr.fill(0);
+    for (uint8_t port : {P0, P1, P2, P3}) sfr(port) = 0xFF;
+    m_.portLatch.fill(0xFF);
+    sfr(SP) = 0x07;
+    pc_ = 0;
+    stopped_ = false;
+    irqBlocked_ = false;
+    inService_ = 0;
+    lastP3_ = 0xFF;
+    p3Fell_ = 0;
+    txBusy_ = false;
+    txLeft_ = 0;
+    instructions_ = 0;
+}
+
+uint32_t Cpu8051::step() {
+    if (stopped_) return 0;
+    code_ = m_.code.data();
+    watch_ = hooks_.hasMemoryWatches();
+    sampleExternalInterrupts();
+    uint32_t cycles;
+    if (!irqBlocked_ && (sfr(IE) & 0x80) && takeInterrupt()) {
+        cycles = 2;
+    } else {
+        irqBlocked_ = false;
+        cycles = execute(fetch());
+        ++instructions_;
+    }
+    tickPeripherals(cycles);
+    fixParity();
+    hooks_.advance(cycles);
+    return cycles;
+}
+
+void Cpu8051::fixParity() {
+    uint8_t& psw = m_.sfr[PSW - 0x80];
+    psw = uint8_t((psw & 0xFE) | kParity[m_.sfr[ACC - 0x80]]);
+}
+
+// ---- memory access ----
+
+uint8_t Cpu8051::readDirect(uint8_t addr) {
+    if (addr < 0x80) {
+        note(Space::Data, addr, false);
+        return m_.iram[addr];
+    }
+    note(Space::Sfr, addr, false);
+    return sfr(addr);
+}
+
+uint8_t Cpu8051::readDirectLatch(uint8_t addr) {
+    if (isPort(addr)) {
+        note(Space::Sfr, addr, false);
+        return m_.portLatch[portIndex(addr)];
+    }
+    return readDirect(addr);
+}
+
+void Cpu8051::writeDirect(uint8_t addr, uint8_t value) {
+    if (addr < 0x80) {
+        m_.iram[addr] = value;
+        note(Space::Data, addr, true);
+        return;
+    }
+    writeSfr(addr, value);
+}
+
+void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
+    sfr(addr) = value;
+    if (isPort(addr)) m_.portLatch[portIndex(addr)] = value;
+    switch (addr) {
+    case ACC:
+    case PSW: fixParity(); break;
+    case IE:
+    case IP: irqBlocked_ = true; break;
+    case SBUF: startTransmit(value); break;
+    case PCON:
+        if (value & 0x03) stopped_ = true;
+        break;
+    default: break;
+    }
+    note(Space::Sfr, addr, true);
+    hooks_.sfrWritten(addr);
+}
+
+uint8_t Cpu8051::readIndirect(uint8_t addr) {
+    note(addr < 0x80 ? Space::Data : Space::Idata, addr, false);
+    return m_.iram[addr];
+}
+
+void Cpu8051::writeIndirect(uint8_t addr, uint8_t value) {
+    m_.iram[addr] = value;
+    note(addr < 0x80 ? Space::Data : Space::Idata, addr, true);
+}
+
+bool Cpu8051::readBit(uint8_t bit) { return readDirect(bitByte(bit)) & bitMask(bit); }
+bool Cpu8051::readBitLatch(uint8_t bit) { return readDirectLatch(bitByte(bit)) & bitMask(bit); }
+
+void Cpu8051::writeBit(uint8_t bit, bool value) {
+    uint8_t addr = bitByte(bit);
+    uint8_t old = readDirectLatch(addr);
+    writeDirect(addr, value ? uint8_t(old | bitMask(bit)) : uint8_t(old & ~bitMask(bit)));
+}
+
+void Cpu8051::push(uint8_t value) {
+    uint8_t sp = ++sfr(SP);
+    writeIndirect(sp, value);
+}
+
+uint8_t Cpu8051::pop() {
+    uint8_t sp = sfr(SP)--;
+    return readIndirect(sp);
+}
+
+// ---- arithmetic ----
+
+void Cpu8051::setCarry(bool c) {
+    uint8_t& psw = sfr(PSW);
+    psw = c ? uint8_t(psw | CY) : uint8_t(psw & ~CY);
+}
+
+void Cpu8051::add(uint8_t value, bool withCarry) {
+    uint8_t& a = sfr(ACC);
+    unsigned c = withCarry && carry() ? 1 : 0;
+    unsigned r = unsigned(a) + value + c;
+    uint8_t psw = sfr(PSW) & uint8_t(~(CY | AC | OV));
+    if (r > 0xFF) psw |= CY;
+    if ((a & 0x0F) + (value & 0x0F) + c > 0x0F) psw |= AC;
+    if (~(a ^ value) & (a ^ r) & 0x80) psw |= OV;
+    sfr(PSW) = psw;
+    a = uint8_t(r);
+}
+
+void Cpu8051::subb(uint8_t value) {
+    uint8_t& a = sfr(ACC);
+    int c = carry() ? 1 : 0;
+    int r = int(a) - value - c;
+    uint8_t psw = sfr(PSW) & uint8_t(~(CY | AC | OV));
+    if (r < 0) psw |= CY;
+    if (int(a & 0x0F) - (value & 0x0F) - c < 0) psw |= AC;
+    if ((a ^ value) & (a ^ unsigned(r)) & 0x80) psw |= OV;
+    sfr(PSW) = psw;
+    a = uint8_t(r);
+}
+
+// Second operand of the rows ADD/ADDC/ORL/ANL/XRL/SUBB/MOV A by the low nibble.
+uint8_t Cpu8051::aluOperand(uint8_t op) {
+    switch (op & 0x0F) {
+    case 0x4: return fetch();
+    case 0x5: return readDirect(fetch());
+    case 0x6:
+    case 0x7: return readIndirect(reg(op & 1));
+    default: return reg(op & 7);
+    }
+}
+
+// ---- instructions ----
+
+uint32_t Cpu8051::execute(uint8_t op) {
+    uint8_t& a = sfr(ACC);
+    switch (op) {
+    case 0x00:  // NOP
+    case 0xA5:  // reserved: NOP
+        break;
+    case 0x01: case 0x21: case 0x41: case 0x61: case 0x81: case 0xA1: case 0xC1: case 0xE1: {  // AJMP
+        uint8_t low = fetch();
+        pc_ = uint16_t((pc_ & 0xF800) | ((op & 0xE0) << 3) | low);
+        break;
+    }
+    case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: {  // ACALL
+        uint8_t low = fetch();
+        push(uint8_t(pc_));
+        push(uint8_t(pc_ >> 8));
+        pc_ = uint16_t((pc_ & 0xF800) | ((op & 0xE0) << 3) | low);
+        break;
+    }
+    case 0x02: {  // LJMP
+        uint8_t hi = fetch();
+        uint8_t lo = fetch();
+        pc_ = uint16_t(hi << 8 | lo);
+        break;
+    }
+    case 0x12: {  // LCALL
+        uint8_t hi = fetch();
+        uint8_t lo = fetch();
+        push(uint8_t(pc_));
+        push(uint8_t(pc_ >> 8));
+        pc_ = uint16_t(hi << 8 | lo);
+        break;
+    }
+    case 0x22:    // RET
+    case 0x32: {  // RETI
+        uint8_t hi = pop();
+        uint8_t lo = pop();
+        pc_ = uint16_t(hi << 8 | lo);
+        if (op == 0x32) {
+            inService_ &= (inService_ & 2) ? 1 : 0;
+            irqBlocked_ = true;
+        }
+        break;
+    }
+    case 0x03: a = uint8_t(a >> 1 | a << 7); break;  // RR A
+    case 0x13: {                                      // RRC A
+        bool c = a & 1;
+        a = uint8_t(a >> 1 | (carry() ? 0x80 : 0));
+        setCarry(c);
+        break;
+    }
+    case 0x23: a = uint8_t(a << 1 | a >> 7); break;  // RL A
+    case 0x33: {                                      // RLC A
+        bool c = a & 0x80;
+        a = uint8_t(a << 1 | (carry() ? 1 : 0));
+        setCarry(c);
+        break;
+    }
+    case 0x04: ++a; break;  // INC A
+    case 0x14: --a; break;  // DEC A
+    case 0x05: {            // INC dir
+        uint8_t addr = fetch();
+        writeDirect(addr, uint8_t(readDirectLatch(addr) + 1));
+        break;
+    }
+    case 0x15: {  // DEC dir
+        uint8_t addr = fetch();
+        writeDirect(addr, uint8_t(readDirectLatch(addr) - 1));
+        break;
+    }
+    case 0x06: case 0x07: {  // INC @Ri
+        uint8_t addr = reg(op & 1);
+        writeIndirect(addr, uint8_t(readIndirect(addr) + 1));
+        break;
+    }
+    case 0x16: case 0x17: {  // DEC @Ri
+        uint8_t addr = reg(op & 1);
+        writeIndirect(addr, uint8_t(readIndirect(addr) - 1));
+        break;
+    }
+    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F:
+        ++reg(op & 7);
+        break;
+    case 0x18: case 0x19: case 0x1A: case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x1F:
+        --reg(op & 7);
+        break;
+    case 0x10: {  // JBC bit,rel
+        uint8_t bit = fetch();
+        uint8_t rel = fetch();
+        if (readBitLatch(bit)) {
+            writeBit(bit, false);
+            relJump(rel);
+        }
+        break;
+    }
+    case 0x20: case 0x30: {  // JB / JNB bit,rel
+        uint8_t bit = fetch();
+        uint8_t rel = fetch();
+        if (readBit(bit) == (op == 0x20)) relJump(rel);
+        break;
+    }
+    case 0x40: case 0x50: {  // JC / JNC
+        uint8_t rel = fetch();
+        if (carry() == (op == 0x40)) relJump(rel);
+        break;
+    }
+    case 0x60: case 0x70: {  // JZ / JNZ
+        uint8_t rel = fetch();
+        if ((a == 0) == (op == 0x60)) relJump(rel);
+        break;
+    }
+    case 0x80: relJump(fetch()); break;  // SJMP
+    case 0x73: pc_ = uint16_t(a + (sfr(DPH) << 8 | sfr(DPL))); break;  // JMP @A+DPTR
+    case 0x24: case 0x25: case 0x26: case 0x27: case 0x28: case 0x29: case 0x2A: case 0x2B:
+    case 0x2C: case 0x2D: case 0x2E: case 0x2F:
+        add(aluOperand(op), false);
+        break;
+    case 0x34: case 0x35: case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A: case 0x3B:
+    case 0x3C: case 0x3D: case 0x3E: case 0x3F:
+        add(aluOperand(op), true);
+        break;
+    case 0x94: case 0x95: case 0x96: case 0x97: case 0x98: case 0x99: case 0x9A: case 0x9B:
+    case 0x9C: case 0x9D: case 0x9E: case 0x9F:
+        subb(aluOperand(op));
+        break;
+    case 0x44: case 0x45: case 0x46: case 0x47: case 0x48: case 0x49: case 0x4A: case 0x4B:
+    case 0x4C: case 0x4D: case 0x4E: case 0x4F:
+        a |= aluOperand(op);
+        break;
+    case 0x54: case 0x55: case 0x56: case 0x57: case 0x58: case 0x59: case 0x5A: case 0x5B:
+    case 0x5C: case 0x5D: case 0x5E: case 0x5F:
+        a &= aluOperand(op);
+        break;
+    case 0x64: case 0x65: case 0x66: case 0x67: case 0x68: case 0x69: case 0x6A: case 0x6B:
+    case 0x6C: case 0x6D: case 0x6E: case 0x6F:
+        a ^= aluOperand(op);
+        break;
+    case 0x74: case 0xE5: case 0xE6: case 0xE7: case 0xE8: case 0xE9: case 0xEA: case 0xEB:
+    case 0xEC: case 0xED: case 0xEE: case 0xEF:  // MOV A,src
+        a = aluOperand(op);
+        break;
+    case 0x42: case 0x52: case 0x62: {  // ORL/ANL/XRL dir,A
+        uint8_t addr = fetch();
+        uint8_t v = readDirectLatch(addr);
+        v = op == 0x42 ? uint8_t(v | a) : op == 0x52 ? uint8_t(v & a) : uint8_t(v ^ a);
+        writeDirect(addr, v);
+        break;
+    }
+    case 0x43: case 0x53: case 0x63: {  // ORL/ANL/XRL dir,#imm
+        uint8_t addr = fetch();
+        uint8_t imm = fetch();
+        uint8_t v = readDirectLatch(addr);
+        v = op == 0x43 ? uint8_t(v | imm) : op == 0x53 ? uint8_t(v & imm) : uint8_t(v ^ imm);
+        writeDirect(addr, v);
+        break;
+    }
+    case 0x72: setCarry(carry() | readBit(fetch())); break;    // ORL C,bit
+    case 0x82: setCarry(carry() & readBit(fetch())); break;    // ANL C,bit
+    case 0xA0: setCarry(carry() | !readBit(fetch())); break;   // ORL C,/bit
+    case 0xB0: setCarry(carry() & !readBit(fetch())); break;   // ANL C,/bit
+    case 0xA2: setCarry(readBit(fetch())); break;              // MOV C,bit
+    case 0x92: writeBit(fetch(), carry()); break;              // MOV bit,C
+    case 0xB2: {                                               // CPL bit
+        uint8_t bit = fetch();
+        writeBit(bit, !readBitLatch(bit));
+        break;
+    }
+    case 0xC2: writeBit(fetch(), false); break;  // CLR bit
+    case 0xD2: writeBit(fetch(), true); break;   // SETB bit
+    case 0xB3: setCarry(!carry()); break;        // CPL C
+    case 0xC3: setCarry(false); break;           // CLR C
+    case 0xD3: setCarry(true); break;            // SETB C
+    case 0x75: {                                 // MOV dir,#imm
+        uint8_t addr = fetch();
+        writeDirect(addr, fetch());
+        break;
+    }
+    case 0x76: case 0x77: writeIndirect(reg(op & 1), fetch()); break;  // MOV @Ri,#imm
+    case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F:
+        reg(op & 7) = fetch();
+        break;
+    case 0x83: {  // MOVC A,@A+PC
+        uint16_t addr = uint16_t(a + pc_);
+        note(Space::Code, addr, false);
+        a = code_[addr];
+        break;
+    }
+    case 0x93: {  // MOVC A,@A+DPTR
+        uint16_t addr = uint16_t(a + (sfr(DPH) << 8 | sfr(DPL)));
+        note(Space::Code, addr, false);
+        a = code_[addr];
+        break;
+    }
+    case 0x84: {  // DIV AB
+        uint8_t& b = sfr(B);
+        uint8_t psw = sfr(PSW) & uint8_t(~(CY | OV));
+        if (b == 0) {
+            psw |= OV;
+        } else {
+            uint8_t q = uint8_t(a / b);
+            b = uint8_t(a % b);
+            a = q;
+        }
+        sfr(PSW) = psw;
+        break;
+    }
+    case 0xA4: {  // MUL AB
+        uint8_t& b = sfr(B);
+        unsigned r = unsigned(a) * b;
+        uint8_t psw = sfr(PSW) & uint8_t(~(CY | OV));
+        if (r > 0xFF) psw |= OV;
+        sfr(PSW) = psw;
+        a = uint8_t(r);
+        b = uint8_t(r >> 8);
+        break;
+    }
+    case 0x85: {  // MOV dir,dir (source first)
+        uint8_t src = fetch();
+        uint8_t dst = fetch();
+        writeDirect(dst, readDirect(src));
+        break;
+    }
+    case 0x86: case 0x87: {  // MOV dir,@Ri
+        uint8_t addr = fetch();
+        writeDirect(addr, readIndirect(reg(op & 1)));
+        break;
+    }
+    case 0x88: case 0x89: case 0x8A: case 0x8B: case 0x8C: case 0x8D: case 0x8E: case 0x8F:
+        writeDirect(fetch(), reg(op & 7));
+        break;
+    case 0x90: {  // MOV DPTR,#imm16
+        sfr(DPH) = fetch();
+        sfr(DPL) = fetch();
+        break;
+    }
+    case 0xA3: {  // INC DPTR
+        if (++sfr(DPL) == 0) ++sfr(DPH);
+        break;
+    }
+    case 0xA6: case 0xA7: writeIndirect(reg(op & 1), readDirect(fetch())); break;  // MOV @Ri,dir
+    case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF:
+        reg(op & 7) = readDirect(fetch());
+        break;
+    case 0xB4: case 0xB5: case 0xB6: case 0xB7: case 0xB8: case 0xB9: case 0xBA: case 0xBB:
+    case 0xBC: case 0xBD: case 0xBE: case 0xBF: {  // CJNE
+        uint8_t left;
+        uint8_t right;
+        if (op == 0xB4) {
+            left = a;
+            right = fetch();
+        } else if (op == 0xB5) {
+            left = a;
+            right = readDirect(fetch());
+        } else if (op < 0xB8) {
+            left = readIndirect(reg(op & 1));
+            right = fetch();
+        } else {
+            left = reg(op & 7);
+            right = fetch();
+        }
+        uint8_t rel = fetch();
+        setCarry(left < right);
+        if (left != right) relJump(rel);
+        break;
+    }
+    case 0xC0: push(readDirect(fetch())); break;  // PUSH
+    case 0xD0: {                                   // POP
+        uint8_t addr = fetch();
+        uint8_t v = pop();
+        writeDirect(addr, v);
+        break;
+    }
+    case 0xC4: a = uint8_t(a << 4 | a >> 4); break;  // SWAP A
+    case 0xC5: {                                      // XCH A,dir
+        uint8_t addr = fetch();
+        uint8_t v = readDirect(addr);
+        writeDirect(addr, a);
+        a = v;
+        break;
+    }
+    case 0xC6: case 0xC7: {  // XCH A,@Ri
+        uint8_t addr = reg(op & 1);
+        uint8_t v = readIndirect(addr);
+        writeIndirect(addr, a);
+        a = v;
+        break;
+    }
+    case 0xC8: case 0xC9: case 0xCA: case 0xCB: case 0xCC: case 0xCD: case 0xCE: case 0xCF: {
+        uint8_t& r = reg(op & 7);
+        uint8_t v = r;
+        r = a;
+        a = v;
+        break;
+    }
+    case 0xD4: {  // DA A
+        unsigned v = a;
+        uint8_t psw = sfr(PSW);
+        if ((v & 0x0F) > 9 || (psw & AC)) {
+            v += 0x06;
+            if (v > 0xFF) psw |= CY;
+            v &= 0xFF;
+        }
+        if ((v >> 4) > 9 || (psw & CY)) {
+            v += 0x60;
+            if (v > 0xFF) psw |= CY;
+        }
+        sfr(PSW) = psw;
+        a = uint8_t(v);
+        break;
+    }
+    case 0xD5: {  // DJNZ dir,rel
+        uint8_t addr = fetch();
+        uint8_t rel = fetch();
+        uint8_t v = uint8_t(readDirectLatch(addr) - 1);
+        writeDirect(addr, v);
+        if (v != 0) relJump(rel);
+        break;
+    }
+    case 0xD6: case 0xD7: {  // XCHD A,@Ri
+        uint8_t addr = reg(op & 1);
+        uint8_t v = readIndirect(addr);
+        writeIndirect(addr, uint8_t((v & 0xF0) | (a & 0x0F)));
+        a = uint8_t((a & 0xF0) | (v & 0x0F));
+        break;
+    }
+    case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: {
+        uint8_t rel = fetch();
+        if (--reg(op & 7) != 0) relJump(rel);
+        break;
+    }
+    case 0xE0: {  // MOVX A,@DPTR
+        uint16_t addr = uint16_t(sfr(DPH) << 8 | sfr(DPL));
+        note(Space::Xdata, addr, false);
+        a = m_.xdata[addr];
+        break;
+    }
+    case 0xE2: case 0xE3: {  // MOVX A,@Ri
+        uint16_t addr = uint16_t(m_.portLatch[2] << 8 | reg(op & 1));
+        note(Space::Xdata, addr, false);
+        a = m_.xdata[addr];
+        break;
+    }
+    case 0xF0: {  // MOVX @DPTR,A
+        uint16_t addr = uint16_t(sfr(DPH) << 8 | sfr(DPL));
+        m_.xdata[addr] = a;
+        note(Space::Xdata, addr, true);
+        break;
+    }
+    case 0xF2: case 0xF3: {  // MOVX @Ri,A
+        uint16_t addr = uint16_t(m_.portLatch[2] << 8 | reg(op & 1));
+        m_.xdata[addr] = a;
+        note(Space::Xdata, addr, true);
+        break;
+    }
+    case 0xE4: a = 0; break;                            // CLR A
+    case 0xF4: a = uint8_t(~a); break;                  // CPL A
+    case 0xF5: writeDirect(fetch(), a); break;          // MOV dir,A
+    case 0xF6: case 0xF7: writeIndirect(reg(op & 1), a); break;  // MOV @Ri,A
+    case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF:
+        reg(op & 7) = a;
+        break;
+    }
+    return kCycles[op];
+}
+
+// ---- interrupts ----
+
+void Cpu8051::sampleExternalInterrupts() {
+    uint8_t p3 = sfr(P3);
+    p3Fell_ = uint8_t(lastP3_ & ~p3);
+    lastP3_ = p3;
+    uint8_t& tcon = sfr(TCON);
+    if (tcon & IT0) {
+        if (p3Fell_ & INT0_PIN) tcon |= IE0;
+    } else {
+        tcon = (p3 & INT0_PIN) ? uint8_t(tcon & ~IE0) : uint8_t(tcon | IE0);
+    }
+    if (tcon & IT1) {
+        if (p3Fell_ & INT1_PIN) tcon |= IE1;
+    } else {
+        tcon = (p3 & INT1_PIN) ? uint8_t(tcon & ~IE1) : uint8_t(tcon | IE1);
+    }
+}
+
+// Vectors to the highest pending source that the running handlers allow.
+bool Cpu8051::takeInterrupt() {
+    uint8_t& tcon = sfr(TCON);
+    uint8_t requests = 0;  // in IE bit order: EX0, ET0, EX1, ET1, ES
+    if (tcon & IE0) requests |= 0x01;
+    if (tcon & TF0) requests |= 0x02;
+    if (tcon & IE1) requests |= 0x04;
+    if (tcon & TF1) requests |= 0x08;
+    if (sfr(SCON) & (TI | RI)) requests |= 0x10;
+    requests &= sfr(IE);
+    if (!requests) return false;
+    uint8_t high = requests & sfr(IP);
+    unsigned level;
+    if (high) {
+        if (inService_ & 2) return false;
+        requests = high;
+        level = 2;
+    } else {
+        if (inService_) return false;
+        level = 1;
+    }
+    unsigned source = unsigned(std::countr_zero(unsigned(requests)));
+    switch (source) {
+    case 0:
+        if (tcon & IT0) tcon &= uint8_t(~IE0);
+        break;
+    case 1: tcon &= uint8_t(~TF0); break;
+    case 2:
+        if (tcon & IT1) tcon &= uint8_t(~IE1);
+        break;
+    case 3: tcon &= uint8_t(~TF1); break;
+    default: break;
+    }
+    push(uint8_t(pc_));
+    push(uint8_t(pc_ >> 8));
+    pc_ = uint16_t(0x03 + 8 * source);
+    inService_ |= uint8_t(level);
+    return true;
+}
+
+// ---- timers and serial port ----
+
+void Cpu8051::tickPeripherals(uint32_t cycles) {
+    if ((sfr(TCON) & (TR0 | TR1)) || (sfr(TMOD) & 0x03) == 0x03 || txBusy_) {
+        tickTimers(cycles);
+        if (txBusy_ && !txByTimer1_) tickSerialCycles(cycles);
+    }
+}
+
+namespace {
+
+// Adds counts to a timer in mode 0, 1 or 2; gives the number of overflows.
+uint32_t countTimer(uint8_t& tl, uint8_t& th, unsigned mode, uint32_t counts) {
+    switch (mode) {
+    case 0: {
+        uint32_t v = (uint32_t(th) << 5 | (tl & 0x1F)) + counts;
+        th = uint8_t(v >> 5);
+        tl = uint8_t((tl & 0xE0) | (v & 0x1F));
+        return v >> 13;
+    }
+    case 1: {
+        uint32_t v = (uint32_t(th) << 8 | tl) + counts;
+        th = uint8_t(v >> 8);
+        tl = uint8_t(v);
+        return v >> 16;
+    }
+    default: {
+        uint32_t overflows = 0;
+        uint32_t v = tl + counts;
+        while (v > 0xFF) {
+            ++overflows;
+            v = th + (v - 0x100);
+        }
+        tl = uint8_t(v);
+        return overflows;
+    }
+    }
+}
+
+}  // namespace
+
+void Cpu8051::tickTimers(uint32_t cycles) {
+    uint8_t tmod = sfr(TMOD);
+    uint8_t& tcon = sfr(TCON);
+    uint8_t p3 = sfr(P3);
+    unsigned mode0 = tmod & 3;
+    unsigned mode1 = (tmod >> 4) & 3;
+
+    bool run0 = (tcon & TR0) && (!(tmod & 0x08) || (p3 & INT0_PIN));
+    if (run0) {
+        uint32_t counts = (tmod & 0x04) ? ((p3Fell_ & T0_PIN) ? 1 : 0) : cycles;
+        uint32_t overflows;
+        if (mode0 == 3) {
+            uint32_t v = sfr(TL0) + counts;
+            sfr(TL0) = uint8_t(v);
+            overflows = v >> 8;
+        } else {
+            overflows = countTimer(sfr(TL0), sfr(TH0), mode0, counts);
+        }
+        if (overflows) tcon |= TF0;
+    }
+    if (mode0 == 3 && (tcon & TR1)) {  // TH0 as an 8-bit timer on TR1 and TF1
+        uint32_t v = sfr(TH0) + cycles;
+        sfr(TH0) = uint8_t(v);
+        if (v >> 8) tcon |= TF1;
+    }
+
+    // Timer 1 stops in its mode 3; while timer 0 is in mode 3 it runs without TF1.
+    if (mode1 == 3) return;
+    bool run1 = mode0 == 3 || ((tcon & TR1) && (!(tmod & 0x80) || (p3 & INT1_PIN)));
+    if (!run1) return;
+    uint32_t counts = (tmod & 0x40) ? ((p3Fell_ & T1_PIN) ? 1 : 0) : cycles;
+    uint32_t overflows = countTimer(sfr(TL1), sfr(TH1), mode1, counts);
+    if (!overflows) return;
+    if (mode0 != 3) tcon |= TF1;
+    timer1Overflows(overflows);
+}
+
+void Cpu8051::startTransmit(uint8_t byte) {
+    unsigned mode = sfr(SCON) >> 6;
+    bool smod = sfr(PCON) & 0x80;
+    txBusy_ = true;
+    txByte_ = byte;
+    switch (mode) {
+    case 0:  // shift register: one bit per cycle
+        txByTimer1_ = false;
+        txLeft_ = 8;
+        break;
+    case 2:  // 11 bits at fosc/64 (fosc/32 with SMOD), rounded up to cycles
+        txByTimer1_ = false;
+        txLeft_ = smod ? 30 : 59;
+        break;
+    default:  // 10 (mode 1) or 11 (mode 3) bits, a bit per 32 (16) timer 1 overflows
+        txByTimer1_ = true;
+        txLeft_ = (mode == 1 ? 10u : 11u) * (smod ? 16u : 32u);
+        break;
+    }
+}
+
+void Cpu8051::timer1Overflows(uint32_t count) {
+    if (!txBusy_ || !txByTimer1_) return;
+    if (count >= txLeft_) {
+        finishTransmit();
+    } else {
+        txLeft_ -= count;
+    }
+}
+
+void Cpu8051::tickSerialCycles(uint32_t cycles) {
+    if (cycles >= txLeft_) {
+        finishTransmit();
+    } else {
+        txLeft_ -= cycles;
+    }
+}
+
+void Cpu8051::finishTransmit() {
+    txBusy_ = false;
+    txLeft_ = 0;
+    sfr(SCON) |= TI;
+    if (onSerialByte) onSerialByte(txByte_);
+}
+
+}  // namespace sim
