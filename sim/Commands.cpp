@@ -1,0 +1,132 @@
+#include "sim/Commands.h"
+
+#include <cctype>
+#include <fstream>
+#include <strings.h>
+
+namespace sim {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Splits off the first word (letters only); the rest stays as it is.
+std::pair<std::string_view, std::string_view> firstWord(std::string_view text) {
+    size_t n = 0;
+    while (n < text.size() && std::isalpha(static_cast<unsigned char>(text[n]))) ++n;
+    return {text.substr(0, n), text.substr(n)};
+}
+
+// Control characters would garble the output line and the listing files.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) out += (c < 0x20 || c == 0x7F) ? '?' : char(c);
+    return out;
+}
+
+}  // namespace
+
+CommandResult CommandInterpreter::execute(std::string_view line) {
+    CommandResult result;
+    const std::string_view command = trim(line);
+    if (command.empty()) return result;
+
+    if (command.find('=') != std::string_view::npos) {
+        const size_t eq = command.find('=');
+        assign(trim(command.substr(0, eq)), trim(command.substr(eq + 1)), result);
+        return result;
+    }
+    auto [word, rest] = firstWord(command);
+    rest = trim(rest);
+    if (equalNoCase(word, "log")) {
+        if (rest.starts_with('>'))
+            startLog(trim(rest.substr(1)), result);
+        else if (equalNoCase(rest, "off"))
+            logFile_.reset();
+        else
+            fail("Log: use 'Log >file' or 'log off'", result);
+    } else if (equalNoCase(word, "dir") && equalNoCase(rest, "public")) {
+        for (const std::string& l : host_.symbols().publicListing()) emit(l, result);
+    } else if (equalNoCase(word, "dir") && equalNoCase(rest, "vtreg")) {
+        for (const std::string& l : host_.vtregListing()) emit(l, result);
+    } else if (equalNoCase(word, "dir")) {
+        fail("dir: use 'dir public' or 'dir vtreg'", result);
+    } else {
+        fail("unknown command: " + printable(command), result);
+    }
+    return result;
+}
+
+bool CommandInterpreter::startLog(std::string_view file, CommandResult& result) {
+    if (file.empty()) {
+        fail("Log: missing file name", result);
+        return false;
+    }
+    const std::string name(file);
+    std::ofstream out(name, std::ios::trunc);
+    if (!out) {
+        fail("Log: cannot create file " + printable(name), result);
+        return false;
+    }
+    logFile_ = name;
+    return true;
+}
+
+bool CommandInterpreter::assign(std::string_view name, std::string_view value, CommandResult& result) {
+    if (name.empty()) {
+        fail("assignment without a name", result);
+        return false;
+    }
+    if (AgsiVtrHandle h = host_.findVtreg(name)) {
+        const Vtreg& reg = *host_.vtregs().get(h);
+        auto bits = parseVtregValue(reg.type, value);
+        if (!bits) {
+            fail("bad value '" + printable(value) + "' for " + reg.name + " (" +
+                     std::string(vtregTypeWord(reg.type)) + ")", result);
+            return false;
+        }
+        host_.writeVtreg(h, *bits);
+        return true;
+    }
+    if (auto sfr = host_.symbols().findSfr(name)) {
+        auto byte = parseVtregValue(AGSI_VTR_BYTE, value);
+        if (!byte) {
+            fail("bad value '" + printable(value) + "' for SFR " + printable(name) + " (0-255)", result);
+            return false;
+        }
+        host_.writeSfr(*sfr, uint8_t(*byte));
+        return true;
+    }
+    fail("unknown register: " + printable(name), result);
+    return false;
+}
+
+void CommandInterpreter::emit(const std::string& line, CommandResult& result) {
+    result.output += line;
+    result.output += '\n';
+    if (!logFile_) return;
+    std::ofstream out(*logFile_, std::ios::app);
+    out << line << '\n';
+    if (!out) {
+        const std::string file = *logFile_;
+        logFile_.reset();
+        fail("Log: cannot write file " + printable(file) + "; logging stopped", result);
+    }
+}
+
+void CommandInterpreter::fail(const std::string& line, CommandResult& result) {
+    result.ok = false;
+    const std::string text = "*** error: " + line;
+    result.output += text + '\n';
+    host_.message(text);
+}
+
+}  // namespace sim

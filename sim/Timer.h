@@ -1,0 +1,50 @@
+// Host timers: created unarmed, armed for a number of states from now, run in
+// order of due time and then of arming.
+#pragma once
+
+#include "agsi/agsi.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sim {
+
+class TimerQueue {
+public:
+    // A new unarmed timer; handles start at 1. 0 for a null callback.
+    AgsiTimerHandle create(AgsiCallback callback);
+    // Arms the timer for `count` states after `now` (at least one state, so a
+    // callback that re-arms with 0 cannot run forever within one state);
+    // AGSI_TIMER_STOP disarms it. False for an unknown handle.
+    bool set(AgsiTimerHandle handle, uint32_t count, uint64_t now);
+    bool armed(AgsiTimerHandle handle) const;
+    std::optional<uint64_t> dueTime(AgsiTimerHandle handle) const;
+
+    struct Due {
+        AgsiTimerHandle handle;
+        uint64_t due;
+        AgsiCallback callback;
+    };
+    // Disarms and gives the first timer due at or before `until`, if any.
+    std::optional<Due> takeNextDue(uint64_t until);
+    // Keeps remaining delays when the state counter jumps back to 0.
+    void rebase(uint64_t now);
+    // Forgets the callbacks that `drop` selects (their handles stay unarmed).
+    template <typename Pred> void dropCallbacks(Pred drop) {
+        for (auto& t : timers_)
+            if (t.callback && drop(t.callback)) { t.callback = nullptr; t.armed = false; }
+    }
+
+private:
+    struct Entry {
+        AgsiCallback callback = nullptr;
+        bool armed = false;
+        uint64_t due = 0;
+        uint64_t armOrder = 0;
+    };
+    std::vector<Entry> timers_;
+    uint64_t nextArmOrder_ = 0;
+};
+
+}  // namespace sim

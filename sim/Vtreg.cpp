@@ -1,0 +1,135 @@
+#include "sim/Vtreg.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <strings.h>
+
+namespace sim {
+
+bool isVtregType(uint32_t type) {
+    return type == AGSI_VTR_BYTE || type == AGSI_VTR_WORD || type == AGSI_VTR_LONG ||
+           type == AGSI_VTR_FLOAT;
+}
+
+uint32_t fitToType(uint32_t type, uint32_t value) {
+    switch (type) {
+    case AGSI_VTR_BYTE: return value & 0xFFu;
+    case AGSI_VTR_WORD: return value & 0xFFFFu;
+    default: return value;
+    }
+}
+
+std::string_view vtregTypeWord(uint32_t type) {
+    switch (type) {
+    case AGSI_VTR_BYTE: return "uchar";
+    case AGSI_VTR_WORD: return "uint";
+    case AGSI_VTR_FLOAT: return "float";
+    default: return "ulong";
+    }
+}
+
+uint32_t floatBits(float value) { return std::bit_cast<uint32_t>(value); }
+float bitsToFloat(uint32_t bits) { return std::bit_cast<float>(bits); }
+
+std::string formatVtregValue(uint32_t type, uint32_t value) {
+    char text[32];
+    switch (type) {
+    case AGSI_VTR_BYTE: std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu); break;
+    case AGSI_VTR_WORD: std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu); break;
+    case AGSI_VTR_FLOAT: std::snprintf(text, sizeof text, "%g", double(bitsToFloat(value))); break;
+    default: std::snprintf(text, sizeof text, "0x%08X", value); break;
+    }
+    return text;
+}
+
+namespace {
+
+std::optional<uint64_t> parseUnsigned(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+uint64_t typeMax(uint32_t type) {
+    switch (type) {
+    case AGSI_VTR_BYTE: return 0xFFu;
+    case AGSI_VTR_WORD: return 0xFFFFu;
+    default: return 0xFFFFFFFFu;
+    }
+}
+
+}  // namespace
+
+std::optional<uint32_t> parseVtregValue(uint32_t type, std::string_view text) {
+    if (type == AGSI_VTR_FLOAT) {
+        if (text.starts_with("0x") || text.starts_with("0X")) {
+            auto integer = parseUnsigned(text);
+            if (!integer) return std::nullopt;
+            return floatBits(float(*integer));
+        }
+        float value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+            !std::isfinite(value))
+            return std::nullopt;
+        return floatBits(value);
+    }
+    auto value = parseUnsigned(text);
+    if (!value || *value > typeMax(type)) return std::nullopt;
+    return uint32_t(*value);
+}
+
+AgsiVtrHandle VtregTable::define(std::string_view name, uint32_t type, uint32_t value) {
+    if (name.empty() || !isVtregType(type)) return 0;
+    for (size_t i = 0; i < regs_.size(); ++i)
+        if (regs_[i].name == name) return i + 1;
+    Vtreg reg;
+    reg.name = std::string(name);
+    reg.type = type;
+    reg.value = fitToType(type, value);
+    regs_.push_back(std::move(reg));
+    return regs_.size();
+}
+
+Vtreg* VtregTable::get(AgsiVtrHandle handle) {
+    return handle >= 1 && handle <= regs_.size() ? &regs_[handle - 1] : nullptr;
+}
+
+const Vtreg* VtregTable::get(AgsiVtrHandle handle) const {
+    return handle >= 1 && handle <= regs_.size() ? &regs_[handle - 1] : nullptr;
+}
+
+AgsiVtrHandle VtregTable::find(std::string_view name) const {
+    AgsiVtrHandle folded = 0;
+    int foldedCount = 0;
+    for (size_t i = 0; i < regs_.size(); ++i) {
+        const std::string& n = regs_[i].name;
+        if (n == name) return i + 1;
+        if (n.size() == name.size() && strncasecmp(n.data(), name.data(), n.size()) == 0) {
+            folded = i + 1;
+            ++foldedCount;
+        }
+    }
+    return foldedCount == 1 ? folded : 0;
+}
+
+uint32_t VtregTable::value(const Vtreg& reg) const {
+    return reg.read ? fitToType(reg.type, reg.read()) : reg.value;
+}
+
+void VtregTable::store(Vtreg& reg, uint32_t value) {
+    reg.value = fitToType(reg.type, value);
+    if (reg.write) reg.write(reg.value);
+}
+
+}  // namespace sim
