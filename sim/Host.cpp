@@ -1,7 +1,10 @@
 #include "sim/Host.h"
 
 #include "sim/Commands.h"
+#include "sim/Cpu8051.h"
+#include "sim/IntelHex.h"
 #include "sim/Module.h"
+#include "sim/SdccSymbols.h"
 
 #include <dlfcn.h>
 
@@ -37,6 +40,16 @@ private:
     uint32_t saved_;
 };
 
+class CpuProcessor final : public Processor {
+public:
+    CpuProcessor(Machine& machine, MachineHooks& hooks) : cpu(machine, hooks) {}
+    void reset() override { cpu.reset(); }
+    uint32_t step() override { return cpu.step(); }
+    uint16_t pc() const override { return cpu.pc(); }
+    bool stopped() const override { return cpu.stopped(); }
+    Cpu8051 cpu;
+};
+
 }  // namespace
 
 std::optional<uint8_t> sfrAddress(uint32_t address) {
@@ -49,6 +62,9 @@ std::optional<uint8_t> sfrAddress(uint32_t address) {
 
 Host::Host() : commands_(std::make_unique<CommandInterpreter>(*this)), hostData_(kHostDataSize) {
     if (!g_current) g_current = this;
+    auto core = std::make_unique<CpuProcessor>(machine_, *this);
+    cpu_ = &core->cpu;
+    processor_ = std::move(core);
     resetSfrs();
     defineHostVtregs();
     std::error_code ec;
@@ -258,7 +274,7 @@ void Host::setCrystalHz(uint32_t hz) {
 
 uint32_t Host::statesPerSecond() const { return std::max<uint32_t>(1, crystalHz_ / kClocksPerState); }
 
-void Host::advance(uint64_t count) {
+void Host::advanceStates(uint64_t count) {
     if (advancing_) return;
     advancing_ = true;
     const uint64_t target = machine_.states + count;
@@ -270,7 +286,30 @@ void Host::advance(uint64_t count) {
     advancing_ = false;
 }
 
-void Host::setProcessor(std::unique_ptr<Processor> processor) { processor_ = std::move(processor); }
+void Host::setProcessor(std::unique_ptr<Processor> processor) {
+    processor_ = std::move(processor);
+    cpu_ = nullptr;
+}
+
+bool Host::loadFirmware(const std::string& path) {
+    std::vector<uint8_t> code = machine_.code;
+    HexLoad hex = loadIntelHexFile(path, code);
+    if (!hex.ok) {
+        error("cannot load firmware: " + hex.error);
+        return false;
+    }
+    std::copy(code.begin(), code.end(), machine_.code.begin());   // the core keeps a pointer into it
+    SymbolLoad symbols = loadSdccSymbols(path);
+    if (symbols.ok) {
+        setPublicSymbols(std::move(symbols.symbols));
+        for (const std::string& w : symbols.warnings) message(w);
+    } else {
+        setPublicSymbols({});
+        message("no symbols for " + path + ": " + symbols.error);
+    }
+    reset();
+    return true;
+}
 
 uint16_t Host::programCounter() const { return processor_ ? processor_->pc() : 0; }
 
@@ -304,7 +343,7 @@ uint64_t Host::runFor(uint64_t count) {
     while (machine_.states < target && !stopRequested_ && !resetRequested_) {
         if (!processor_ || processor_->stopped()) {
             running_ = false;
-            advance(target - machine_.states);   // idle: time and timers go on
+            advanceStates(target - machine_.states);   // idle: time and timers go on
             running_ = true;
             break;
         }

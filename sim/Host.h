@@ -6,9 +6,11 @@
 // VTREG write. The host never starts a new run slice from inside a callback.
 //
 // Overview:
+// The exported functions are declared in sim/HostFunctions.h.
+//
 //   Machine & program   machine(), writeSfr(), writePortBit(), readSfr(),
 //                       portLatch(), accessMemory()
-//   Time                states(), advance(), setCrystalHz(), statesPerSecond()
+//   Time                states(), advanceStates(), setCrystalHz(), statesPerSecond()
 //   8051 core           setProcessor(), step(), run(), runFor(), reset(),
 //                       requestStop(), stopRequested()
 //   VTREGs              defineVtreg(), findVtreg(), setVtreg() (as the user),
@@ -43,6 +45,7 @@ namespace sim {
 
 class Module;
 class CommandInterpreter;
+class Cpu8051;
 
 // SFR addresses of the four ports.
 constexpr uint8_t kPortSfr[4] = {0x80, 0x90, 0xA0, 0xB0};
@@ -109,14 +112,22 @@ public:
     // Advances the state counter, running each timer when it falls due (the
     // counter then reads the timer's due time). Ignored when called from
     // inside a timer or watch callback of an advance already running.
-    void advance(uint64_t states);
+    void advanceStates(uint64_t states);
     void setCrystalHz(uint32_t hz);   // 0 is refused (keeps the old crystal)
     uint32_t crystalHz() const { return crystalHz_; }
     uint32_t statesPerSecond() const;
 
     // ---- The 8051 core ----
+    // The host starts with the 8051 core (cpu()); a test may put another
+    // processor in its place (cpu() is then null) or none at all.
     void setProcessor(std::unique_ptr<Processor> processor);
     Processor* processor() { return processor_.get(); }
+    Processor* processor() const { return processor_.get(); }
+    Cpu8051* cpu() { return cpu_; }
+    // Loads Intel HEX firmware into code memory, the public symbols from the
+    // SDCC debug file beside it (when there is one), and resets. On a bad
+    // file: a message, false, and code memory as it was.
+    bool loadFirmware(const std::string& path);
     // One instruction (0 without a core or when stopped); its cycles advance time.
     uint32_t step();
     // Up to n instructions; ends early on requestStop() or when the core stops.
@@ -218,7 +229,7 @@ public:
     void sfrWritten(uint8_t addr) override;
     bool hasMemoryWatches() const override { return !memoryWatches_.empty(); }
     void memoryAccessed(Space space, uint16_t addr, bool write) override;
-    void advance(uint32_t cycles) override { advance(uint64_t(cycles)); }
+    void advance(uint32_t cycles) override { advanceStates(cycles); }
 
 private:
     struct MemoryWatch { uint32_t first, last; AgsiCallback callback; bool writesOnly; };
@@ -235,6 +246,7 @@ private:
 
     Machine machine_;
     std::unique_ptr<Processor> processor_;
+    Cpu8051* cpu_ = nullptr;   // the default core inside processor_, if it is there
     VtregTable vtregs_;
     TimerQueue timers_;
     SymbolTable symbols_;

@@ -1,5 +1,6 @@
 // The 36 host functions, exported by name; each forwards to the current host.
 #include "sim/Host.h"
+#include "sim/HostFunctions.h"
 
 #include <cstring>
 

@@ -1,0 +1,12 @@
+# Small modules that test_sim_ModuleLoading loads (bin/testmodule_<variant>.so).
+foreach(variant GOOD REFUSE_CHECK FAIL_INIT NO_ENTRY)
+  string(TOLOWER ${variant} name)
+  add_library(testmodule_${name} MODULE ${CMAKE_CURRENT_LIST_DIR}/TestModule.cpp)
+  target_include_directories(testmodule_${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform)
+  target_compile_definitions(testmodule_${name} PRIVATE TEST_MODULE_${variant})
+  set_target_properties(testmodule_${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden)
+  target_link_libraries(testmodule_${name} PRIVATE ${CMAKE_DL_LIBS})
+  if(TARGET test_sim_ModuleLoading)
+    add_dependencies(test_sim_ModuleLoading testmodule_${name})
+  endif()
+endforeach()
