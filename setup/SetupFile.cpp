@@ -1,0 +1,327 @@
+#include "setup/SetupFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "host/FileError.h"
+#include "host/Format.h"
+#include "kit/Services.h"
+
+const char* const kSetupFileMarker = "//************** new device ******************";
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr uint32_t kTypeNone = 0xFF;
+
+void AppendLine(std::string& text, const std::string& line)
+{
+    text += line;
+    text += kLineEnd;
+}
+
+void AppendPin(std::string& text, const PinInfo& pin)
+{
+    AppendLine(text, Format("Address.Mask: 0x%x", pin.Address.Mask));
+    AppendLine(text, "Address.Name: " + pin.Address.Name);
+    AppendLine(text, Format("Address.val: 0x%x", static_cast<uint32_t>(pin.Address.val)));
+    AppendLine(text, Format("Address.type: 0x%x", pin.Address.type));
+    AppendLine(text, Format("Address.Ok: %d", static_cast<int>(pin.Address.Ok)));
+    AppendLine(text, Format("SFR: %d", static_cast<int>(pin.SFR)));
+    AppendLine(text, Format("VTREG: %d", static_cast<int>(pin.VTREG)));
+    AppendLine(text, Format("value: 0x%x", static_cast<unsigned>(pin.value)));
+    AppendLine(text, Format("MASK: 0x%x", static_cast<unsigned>(pin.MASK)));
+    AppendLine(text, Format("length: %d", static_cast<int>(pin.length)));
+    AppendLine(text, "SymbolName: " + pin.SymbolName);
+    AppendLine(text, "Symbol: " + pin.Symbol);
+}
+
+DeviceInfo EmptyRecord()
+{
+    DeviceInfo record;
+    for (PinInfo* pin : {&record.SCL_Info, &record.SDA_Info, &record.ADD1_Info, &record.ADD2_Info})
+        pin->Address.type = kTypeNone;
+    return record;
+}
+
+size_t SkipBlanks(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    return at;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+struct LineBuffer {
+    char* data = nullptr;
+    size_t capacity = 0;
+    ~LineBuffer() { std::free(data); }
+};
+
+// The line without its line end; a CR before the LF belongs to the line end.
+std::string WithoutLineEnd(const char* data, size_t length)
+{
+    if (length > 0 && data[length - 1] == '\n')
+        --length;
+    if (length > 0 && data[length - 1] == '\r')
+        --length;
+    return std::string(data, length);
+}
+
+// The mode a new file gets, or the old file's mode when it is replaced.
+mode_t ModeFor(const std::string& path)
+{
+    struct stat old = {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+int WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+// Writes the blocks to a new file beside path and renames it onto path.
+// Gives 0 or the errno of the failure; on failure the temporary file is gone
+// and whatever stood at path is untouched.
+int WriteBlocksReplacing(const std::string& path, const std::vector<DeviceInfo>& devices)
+{
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return errno;
+    int error = ::fchmod(fd, ModeFor(path)) == 0 ? 0 : errno;
+    for (const DeviceInfo& device : devices) {
+        if (error != 0)
+            break;
+        error = WriteAll(fd, SetupFileBlock(device));
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(temp.c_str());
+    return error;
+}
+
+}  // namespace
+
+std::string SetupFileBlock(const DeviceInfo& device)
+{
+    std::string text;
+    AppendLine(text, kSetupFileMarker);
+    AppendLine(text, "[SCL_Info]");
+    AppendLine(text, "DevName: " + device.DevName);
+    AppendLine(text, "DevType: " + device.DevType);
+    AppendLine(text, Format("DevAddr: 0x%x", device.DevAddr));
+    AppendPin(text, device.SCL_Info);
+    AppendLine(text, "");
+    AppendLine(text, "[SDA_Info]");
+    AppendPin(text, device.SDA_Info);
+    AppendLine(text, "");
+    AppendLine(text, "[ADD1_Info]");
+    AppendPin(text, device.ADD1_Info);
+    AppendLine(text, "");
+    AppendLine(text, "[ADD2_Info]");
+    AppendPin(text, device.ADD2_Info);
+    return text;
+}
+
+uint32_t ParseSetupHex(const std::string& text)
+{
+    size_t at = SkipBlanks(text);
+    if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0)
+        at += 2;
+    uint32_t value = 0;
+    for (int digit; at < text.size() && (digit = HexDigit(text[at])) >= 0; ++at)
+        value = (value << 4) | static_cast<uint32_t>(digit);
+    return value;
+}
+
+uint32_t ParseSetupDecimal(const std::string& text)
+{
+    size_t at = SkipBlanks(text);
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    uint32_t value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+        value = value * 10 + static_cast<uint32_t>(text[at] - '0');
+    return negative ? 0u - value : value;
+}
+
+SetupFileReader::SetupFileReader(AddDeviceFn addDevice)
+    : m_addDevice(std::move(addDevice)), m_record(EmptyRecord())
+{
+}
+
+void SetupFileReader::ReadLine(std::string line)
+{
+    std::erase(line, ' ');
+    if (line.empty() || line.starts_with("//"))
+        return;
+    if (size_t semicolon = line.find(';'); semicolon != std::string::npos)
+        line.erase(semicolon, 1);
+    if (size_t comment = line.find("//"); comment != std::string::npos)
+        line.erase(comment);
+    if (line.find('[') != std::string::npos) {
+        ReadSection(line);
+        return;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return;
+    ReadKey(line.substr(0, colon), line.substr(colon + 1));
+}
+
+void SetupFileReader::ReadSection(const std::string& line)
+{
+    std::string name = line.substr(line.find('[') + 1);
+    if (size_t bracket = name.find(']'); bracket != std::string::npos)
+        name.erase(bracket, 1);
+    if (name == "SCL_Info") {
+        if (m_started)
+            m_addDevice(m_record);
+        m_section = 0;
+        m_started = true;
+    } else if (name == "SDA_Info") {
+        m_section = 1;
+    } else if (name == "ADD1_Info") {
+        m_section = 2;
+    } else if (name == "ADD2_Info") {
+        m_section = 3;
+    }
+}
+
+PinInfo& SetupFileReader::CurrentPin()
+{
+    switch (m_section) {
+    case 1:
+        return m_record.SDA_Info;
+    case 2:
+        return m_record.ADD1_Info;
+    case 3:
+        return m_record.ADD2_Info;
+    default:
+        return m_record.SCL_Info;
+    }
+}
+
+void SetupFileReader::ReadKey(const std::string& key, const std::string& value)
+{
+    PinInfo& pin = CurrentPin();
+    if (key == "DevName" || key == "DevType" || key == "DevAddr") {
+        if (m_section != 0)
+            return;
+        if (key == "DevName")
+            m_record.DevName = value;
+        else if (key == "DevType")
+            m_record.DevType = value;
+        else
+            m_record.DevAddr = ParseSetupHex(value);
+    } else if (key == "Address.Mask") {
+        pin.Address.Mask = ParseSetupHex(value);
+    } else if (key == "Address.type") {
+        pin.Address.type = ParseSetupHex(value);
+    } else if (key == "Address.val") {
+        pin.Address.val = ParseSetupHex(value);
+    } else if (key == "Address.Ok") {
+        pin.Address.Ok = ParseSetupDecimal(value);
+    } else if (key == "SFR") {
+        pin.SFR = ParseSetupDecimal(value);
+    } else if (key == "VTREG") {
+        pin.VTREG = ParseSetupDecimal(value);
+    } else if (key == "length") {
+        pin.length = ParseSetupDecimal(value);
+    } else if (key == "value") {
+        pin.value = static_cast<uint8_t>(ParseSetupHex(value));
+    } else if (key == "MASK") {
+        pin.MASK = static_cast<uint8_t>(ParseSetupHex(value));
+    } else if (key == "Address.Name") {
+        pin.Address.Name = value;
+    } else if (key == "SymbolName") {
+        pin.SymbolName = value;
+    } else if (key == "Symbol") {
+        pin.Symbol = value;
+    }
+}
+
+void SetupFileReader::Finish()
+{
+    if (m_started)
+        m_addDevice(m_record);
+    m_started = false;
+}
+
+int ReadSetupFileDevices(const std::string& path, const SetupFileReader::AddDeviceFn& addDevice)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
+    if (!file) {
+        ReportFileError(errno, path);
+        return 0;
+    }
+    SetupFileReader reader(addDevice);
+    LineBuffer buffer;
+    errno = 0;
+    ssize_t length;
+    while ((length = getline(&buffer.data, &buffer.capacity, file.get())) >= 0) {
+        reader.ReadLine(WithoutLineEnd(buffer.data, static_cast<size_t>(length)));
+        errno = 0;
+    }
+    if (std::ferror(file.get())) {
+        const int error = errno;
+        file.reset();
+        ReportFileError(error, path);
+        return 0;
+    }
+    file.reset();
+    reader.Finish();
+    return 1;
+}
+
+int WriteSetupFileDevices(const std::string& path, const std::vector<DeviceInfo>& devices)
+{
+    if (devices.empty()) {
+        kit::messageBox("No data available");
+        return 0;
+    }
+    if (const int error = WriteBlocksReplacing(path, devices); error != 0)
+        ReportFileError(error, path);
+    return 0;
+}

@@ -1,0 +1,58 @@
+// Set-up files ("*.I2C"): the devices of the device list as key lines in four
+// sections per device, so that a wiring of chips can be saved and read back.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bus/DeviceRecords.h"
+
+// The marker line that opens every device block.
+extern const char* const kSetupFileMarker;
+
+// One device's block as the writer puts it out, CR LF line ends.
+std::string SetupFileBlock(const DeviceInfo& device);
+
+// Reads a set-up file line by line. One record serves the whole file and is
+// not reset between devices: a key missing from a block keeps the value of
+// the device read before it.
+class SetupFileReader {
+public:
+    using AddDeviceFn = std::function<void(const DeviceInfo&)>;
+
+    explicit SetupFileReader(AddDeviceFn addDevice);
+
+    // One line without its line end.
+    void ReadLine(std::string line);
+    // The end of the file: hands on the last device, if one was started.
+    void Finish();
+
+private:
+    void ReadSection(const std::string& line);
+    void ReadKey(const std::string& key, const std::string& value);
+    PinInfo& CurrentPin();
+
+    AddDeviceFn m_addDevice;
+    DeviceInfo m_record;
+    int m_section = 0;
+    bool m_started = false;
+};
+
+// Hexadecimal ("0x" optional) and decimal (sign optional) values of key
+// lines: parsing stops at the first character that is not a digit; a value
+// that starts with none gives 0. Wider values keep their low 32 bits.
+uint32_t ParseSetupHex(const std::string& text);
+uint32_t ParseSetupDecimal(const std::string& text);
+
+// Reads the file at path and hands every device to addDevice. Gives 1 after
+// reading to the end; 0 when the file cannot be opened or a file error ends
+// the reading, after the file-error message (the device being read is then
+// not handed on).
+int ReadSetupFileDevices(const std::string& path, const SetupFileReader::AddDeviceFn& addDevice);
+
+// Writes the devices to the file at path. With no device, the message
+// "No data available" and no file. The file is written beside the old one and
+// then put in its place, so a failed save keeps the old file; a failure shows
+// the file-error message. Gives 0 in every case.
+int WriteSetupFileDevices(const std::string& path, const std::vector<DeviceInfo>& devices);
