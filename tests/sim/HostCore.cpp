@@ -487,3 +487,78 @@ TEST_F(HostTest, TargetKeysAndMessages) {
 }
 
 }  // namespace
+
+// ---- Running the 8051 core ----
+
+namespace {
+
+int g_p1Writes = 0;
+uint64_t g_nestedRun = 99;
+void countP1() { ++g_p1Writes; }
+void stopOnP1() { ++g_p1Writes; AgsiStopSimulator(); }
+void nestedRun() { g_nestedRun = Host::current()->runFor(10); }
+
+class CoreTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        g_p1Writes = 0;
+        // MOV P1,#55h (2 cycles); CLR P1.1 (1); SJMP $ (2)
+        const uint8_t program[] = {0x75, 0x90, 0x55, 0xC2, 0x91, 0x80, 0xFE};
+        std::copy(std::begin(program), std::end(program), host.machine().code.begin());
+        host.reset();
+    }
+};
+
+TEST_F(CoreTest, ProgramWritesReachTheWatchesAndThePins) {
+    ASSERT_NE(host.cpu(), nullptr);
+    AgsiSetWatchOnSFR(0x90, onP1, 1);
+    host.setVtreg("PORT1", 0xF7);   // the outside holds pin 3 low
+    g_events.clear();
+    EXPECT_EQ(host.step(), 2u);
+    EXPECT_EQ(host.states(), 2u);
+    EXPECT_EQ(host.portLatch(1), 0x55);
+    EXPECT_EQ(host.readSfr(0x90), 0x55 & 0xF7);
+    EXPECT_EQ(g_events, std::vector<std::string>{"P1"});
+    EXPECT_EQ(g_addressSeen, 0xF0000090u);
+    host.step();
+    EXPECT_EQ(host.portLatch(1), 0x55 & ~0x02);
+    EXPECT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(AgsiGetProgramCounter(), 5u);
+}
+
+TEST_F(CoreTest, RunForCountsStatesAndStopsOnRequest) {
+    EXPECT_GE(host.runFor(1000), 1000u);
+    EXPECT_LE(host.states(), 1001u);
+    host.reset();
+    AgsiSetWatchOnSFR(0x90, stopOnP1, 1);
+    EXPECT_EQ(host.runFor(1000), 2u);   // stopped after the first instruction
+    EXPECT_TRUE(host.stopRequested());
+    EXPECT_EQ(host.run(10), 0u);
+    host.clearStop();
+    EXPECT_EQ(host.run(10), 1u);        // CLR P1.1 writes P1 again
+    host.clearStop();
+    EXPECT_EQ(host.run(10), 10u);       // SJMP $ writes nothing
+}
+
+TEST_F(CoreTest, NoNewSliceFromInsideACallback) {
+    AgsiTimerHandle t = AgsiCreateTimer(nestedRun);
+    AgsiSetTimer(t, 3);
+    const uint64_t before = host.states();
+    host.runFor(20);
+    EXPECT_EQ(g_nestedRun, 0u);
+    EXPECT_GE(host.states() - before, 20u);
+}
+
+TEST_F(CoreTest, TriggeredResetHappensWhenTheSliceEnds) {
+    AgsiSetWatchOnSFR(0x90, countP1, 1);
+    host.runFor(10);
+    AgsiTriggerReset();
+    EXPECT_TRUE(host.resetRequested());
+    host.runFor(100);                      // ends at once and resets
+    EXPECT_EQ(host.states(), 0u);
+    EXPECT_EQ(AgsiGetProgramCounter(), 0u);
+    EXPECT_EQ(host.readSfr(0x90), 0xFF);
+}
+
+}  // namespace
