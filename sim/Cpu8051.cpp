@@ -81,15 +81,20 @@ uint32_t Cpu8051::step() {
     code_ = m_.code.data();
     watch_ = hooks_.hasMemoryWatches();
     sampleExternalInterrupts();
+    // The peripherals count the cycles of the instruction with the state
+    // from before it: a timer started by SETB TR0 counts from the next one.
     uint32_t cycles;
     if (!irqBlocked_ && (sfr(IE) & 0x80) && takeInterrupt()) {
         cycles = 2;
+        tickPeripherals(cycles);
     } else {
         irqBlocked_ = false;
-        cycles = execute(fetch());
+        uint8_t op = fetch();
+        cycles = kCycles[op];
+        tickPeripherals(cycles);
+        execute(op);
         ++instructions_;
     }
-    tickPeripherals(cycles);
     fixParity();
     hooks_.advance(cycles);
     return cycles;

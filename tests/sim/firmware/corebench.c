@@ -1,0 +1,16 @@
+// CPU-bound work for the core benchmark; stops the simulator through the
+// simif cell at XDATA 0xFFFF when done.
+__xdata __at(0xffff) volatile unsigned char simif;
+__xdata unsigned char buffer[256];
+unsigned long checksum;
+unsigned int round;
+
+void main(void) {
+    unsigned int i;
+    for (round = 0; round < 300; round++) {
+        for (i = 0; i < 256; i++) buffer[i] = (unsigned char)(i * 7 + round);
+        for (i = 0; i < 256; i++) checksum = checksum * 31 + buffer[i];
+    }
+    simif = 's';
+    while (1);
+}
