@@ -208,7 +208,11 @@ bool Host::watchVtreg(AgsiVtrHandle handle, AgsiCallback callback) {
 
 bool Host::watchMemory(uint32_t first, uint32_t last, AgsiCallback callback, uint32_t access) {
     if (!callback || first > last) return false;
-    memoryWatches_.push_back({first, last, callback, access == 1});
+    const MemoryWatch watch{first, last, callback, access == 1};
+    for (const MemoryWatch& w : memoryWatches_)
+        if (w.first == first && w.last == last && w.callback == callback && w.writesOnly == watch.writesOnly)
+            return true;
+    memoryWatches_.push_back(watch);
     return true;
 }
 

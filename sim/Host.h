@@ -2,17 +2,20 @@
 // reaches through the 36 host functions (which forward to Host::current()).
 //
 // One thread. Watch and timer callbacks run inside the call that caused them:
-// a program write (writeSfr, writePortBit, the core), advance/runFor, or a
-// VTREG write. The host never starts a new run slice from inside a callback.
+// a program write (writeSfr, writePortBit, the core), advanceStates/runFor,
+// or a VTREG write. The host never starts a new run slice from inside a
+// callback (busy()). The exported functions are declared in sim/HostFunctions.h.
+//
+// Ports: Machine::sfr holds the pins, Machine::portLatch what the program
+// wrote. A program write sets the latch and the pins (latch AND what the
+// outside drives through PORTn); the module's AgsiWriteSFR sets pins only.
 //
 // Overview:
-// The exported functions are declared in sim/HostFunctions.h.
-//
 //   Machine & program   machine(), writeSfr(), writePortBit(), readSfr(),
-//                       portLatch(), accessMemory()
+//                       portLatch(), portDrive(), accessMemory()
 //   Time                states(), advanceStates(), setCrystalHz(), statesPerSecond()
-//   8051 core           setProcessor(), step(), run(), runFor(), reset(),
-//                       requestStop(), stopRequested()
+//   8051 core           cpu(), loadFirmware(), step(), run(), runFor(), reset(),
+//                       requestStop(), stopRequested(), clearStop(), busy()
 //   VTREGs              defineVtreg(), findVtreg(), setVtreg() (as the user),
 //                       writeVtreg()/readVtreg() (as the module), vtregs()
 //   Watches             watchSfr(), watchVtreg(), watchMemory(), lastMemoryAddress()
