@@ -1,15 +1,24 @@
 // The device list window: the one top-level window of the module, toggled by
-// the host's menu item.
+// the host's menu item. It owns every device (the entries and their windows)
+// and the chip database, and is the hub of the host's callbacks.
 #pragma once
 
-struct HostMenuItem;
-namespace kit { class Window; }
+#include <string>
+#include <vector>
 
-class CDeviceListDlg {
+#include "bus/ChipDatabase.h"
+#include "bus/DeviceRecords.h"
+#include "kit/Dialog.h"
+#include "kit/ListCtrl.h"
+
+struct HostMenuItem;
+
+class CDeviceListDlg : public kit::ResizeDialog {
 public:
-    // Sets g_pDeviceListDlg and creates the modeless window (hidden).
+    // Creates the modeless window (hidden) and sets g_pDeviceListDlg.
     CDeviceListDlg(HostMenuItem* item, kit::Window* parent);
-    virtual ~CDeviceListDlg();
+    // Deletes every device window.
+    ~CDeviceListDlg() override;
 
     // The window's handle; null once its own close handler has closed it.
     kit::Window* GetSafeHwnd() const;
@@ -17,6 +26,48 @@ public:
     void ShowNormal();
     // Sends the window its close message, so its close handler runs.
     void SendCloseMessage();
+
+    // Adds one device: its row, its line watches, its window and its
+    // "I2C_SDA_%d" register.
+    void AddDevice(DeviceInfo d);
+    // The State column of the first row whose ID column reads id.
+    void SetDeviceState(int id, std::string text);
     // Brings every shown device window's log up to date.
     void UpdateDeviceWindows();
+    // Reads the chip database into m_chips.
+    int LoadChipDatabase();
+
+    // Line sampling and the bus timer's work (LineSampling.cpp).
+    void SampleLines();
+    void ApplyPendingAcks();
+    void DeliverPendingStops();
+
+    // The close box, or the close message of the host link.
+    void OnClose() override;
+
+protected:
+    void DoDataExchange(kit::DataExchange& dx) override;
+    bool OnInitDialog() override;
+
+private:
+    int NewInstanceNumber() const;
+    bool IsWatched(uint64_t address) const;
+    std::string LoadWindowStore();
+    void SaveWindowStore();
+    void DeleteDeviceWindows();
+
+public:
+    int m_bShowVirtual = 0;
+    int m_bShowSfr = 1;
+    int m_bShowPublic = 0;
+    int m_bAckPending = 0;
+    int m_nSortColumn = -1;
+    int m_bSortAscending = 1;
+    std::string m_strFile;
+    kit::HeaderCtrl m_header;
+    HostMenuItem* m_pMenuItem = nullptr;
+    std::vector<DeviceEntry> m_devices;
+    ChipProperties m_scratchProps;
+    ChipDatabase m_chips;
+    kit::ListCtrl m_list;
 };

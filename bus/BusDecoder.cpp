@@ -1,0 +1,403 @@
+// The I2C slave decoder of one device window: decodes the queued line samples
+// edge by edge, calls the chip model at fixed points, drives SDA for
+// acknowledges and read bits, and logs one entry per sample.
+#include "bus/DeviceDlg.h"
+#include "bus/DeviceListDlg.h"
+#include "chips/I2cDevice.h"
+#include "host/Format.h"
+#include "host/HostLink.h"
+
+namespace {
+
+enum class Edge { None, SclRise, SclFall, SdaRise, SdaFall };
+
+enum EdgeType { kSdaFall = 0, kSdaRise = 1, kSclFall = 2, kSclRise = 3 };
+
+constexpr int kIconRise = 0;
+constexpr int kIconFall = 1;
+constexpr int kIconSdaHeld = 9;
+// The entry of a first sample without an edge.
+constexpr int kIconNoEdge = 0;
+
+constexpr unsigned kAddrStatusId = 2018;
+constexpr unsigned kCmdStatusId = 3999;
+
+// The previous-sample record before the first sample since creation or a clear.
+constexpr LineSample kStartRecord{0xFF, 0, 0xFF, 0};
+
+Edge Classify(const LineSample& c, const LineSample& p, bool first)
+{
+    if (first) {
+        if (c.sclLevel == 0)
+            return Edge::SclFall;
+        if (c.sdaLevel == 0)
+            return Edge::SdaFall;
+        return Edge::None;
+    }
+    if (c.sclLevel != p.sclLevel)
+        return c.sclLevel != 0 ? Edge::SclRise : Edge::SclFall;
+    if (c.sdaLevel != p.sdaLevel)
+        return c.sdaLevel != 0 ? Edge::SdaRise : Edge::SdaFall;
+    return Edge::None;
+}
+
+std::string PadTo(std::string text, size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+void SetDeviceState(CDeviceDlg& w, const char* state)
+{
+    if (w.m_pListDlg)
+        w.m_pListDlg->SetDeviceState(w.m_nId, state);
+}
+
+// The decoding steps of one edge over a window's bus state. The entry being
+// formed keeps its channel and text from sample to sample within a pass.
+class EdgeDecoder {
+public:
+    EdgeDecoder(CDeviceDlg& w, LogEntry& e) : w(w), e(e) {}
+
+    void SclRise(const LineSample& c, const LineSample& p);
+    void SclFall(const LineSample& c, const LineSample& p);
+    void SdaRise(const LineSample& c, const LineSample& p);
+    void SdaFall(const LineSample& c, const LineSample& p);
+
+private:
+    void TakeBit(bool high);
+    void EndAck();
+    void Stop();
+    void SendBit();
+
+    CDeviceDlg& w;
+    LogEntry& e;
+};
+
+// Puts bit 7 of m_byData on SDA and shifts it out.
+void EdgeDecoder::SendBit()
+{
+    const int bit = w.m_nBitCount;
+    if (w.m_byData & 0x80) {
+        w.SetSda(1);
+        e.SetText("(val) -> bit:%d  value:1", bit);
+        w.m_nLastBitOut = 1;
+    } else {
+        w.SetSda(0);
+        e.SetText("(val) -> bit:%d  value:0", bit);
+        w.m_nLastBitOut = 0;
+    }
+    w.m_byData = static_cast<uint8_t>(w.m_byData << 1);
+    w.m_nBitCount = bit + 1;
+}
+
+void EdgeDecoder::SclRise(const LineSample& c, const LineSample& p)
+{
+    e.channel = LogEntry::Line::Scl;
+    e.icon = w.m_bCheckTiming ? w.CheckTiming(kSclRise, c, p) : kIconRise;
+    if (w.m_nBitCount != 9 || w.m_bRead != 1)
+        return;
+    // The master's acknowledge clock in a read.
+    w.m_nBitCount = 0;
+    w.m_bMasterAck = 0;
+    if (p.sdaLevel == 0) {
+        e.SetText("<- ACK found");
+        w.m_bMasterAck = 1;
+    } else {
+        e.SetText("<- No ACK found");
+        SetDeviceState(w, "No Ack");
+        w.SetLabelText(kAddrStatusId, "addr  : No Ack found", 1);
+    }
+}
+
+void EdgeDecoder::SclFall(const LineSample& c, const LineSample& p)
+{
+    e.channel = LogEntry::Line::Scl;
+    e.icon = w.m_bCheckTiming ? w.CheckTiming(kSclFall, c, p) : kIconFall;
+
+    if (w.m_nBusState == 4 && w.m_bRead == 1) {
+        if (w.m_bMasterAck == 1 && w.m_nBitCount == 0 && w.m_pDevice)
+            w.m_pDevice->OnReadByte();
+        if (w.m_nBitCount < 8) {
+            SendBit();
+        } else if (w.m_nBitCount == 8) {
+            w.SetSda(1);
+            e.SetText("-> get ack free");
+            w.m_bMasterAck = 1;
+            w.m_nBitCount = 9;
+        }
+        return;
+    }
+    if (w.m_nBusState == 0 && c.sdaLevel == 0) {
+        e.SetText("I2C start");
+        w.m_nBusState = 1;
+        return;
+    }
+    if (w.m_nBitCount == 0 && p.sclTime == 0 && c.sdaLevel == 0) {
+        e.SetText("I2C Repeated start");
+        w.m_nBusState = 1;
+        SetDeviceState(w, "idle");
+        w.SetLabelText(kAddrStatusId, "addr  : idle", 1);
+        w.SetLabelText(kCmdStatusId, w.m_bHasMemory == 1 ? "offset: -" : "Cmd : -", 1);
+        return;
+    }
+    if (w.m_nBusState == 0)
+        return;
+    if (w.m_nBitCount <= 8)
+        TakeBit(c.sdaLevel != 0);
+    if (w.m_nBitCount == 9 && w.m_bAckActive == 1)
+        EndAck();
+}
+
+// Shifts the SDA level into m_byData and logs the bit for the current state.
+void EdgeDecoder::TakeBit(bool high)
+{
+    if (high)
+        w.m_byData |= 1;
+    if (w.m_nBitCount < 7)
+        w.m_byData = static_cast<uint8_t>(w.m_byData << 1);
+    const int n = ++w.m_nBitCount;
+
+    switch (w.m_nBusState) {
+    case 1:
+        if (n < 8) {
+            e.SetText(high ? "(dev)<- bit:%d value:1" : "(dev)<- bit:%d value:0", n);
+            break;
+        }
+        e.SetText(high ? "(dev)<- Read" : "(dev)<- Write");
+        if (n == 8) {
+            if (w.m_bBusy == 0)
+                e.SetText(w.CheckAddress());
+            if (w.m_bAckRequest == 1)
+                e.SetText(high ? "(dev)<- bit:%d Read  Ack. Set" : "(dev)<- bit:%d Write Ack. Set", 8);
+        }
+        break;
+    case 3:
+        if (n == 8) {
+            std::string answer = w.m_pDevice ? w.m_pDevice->OnCommandByte() : std::string();
+            w.SetLabelText(kCmdStatusId, answer, 1);
+            e.SetText(std::move(answer));
+            if (w.m_bCmdAck == 1) {
+                w.m_bAckRequest = 1;
+                e.SetText(high ? "(dev)<- bit:8 value:1  Ack. SET" : "(dev)<- bit:8 value:0  Ack. SET");
+            } else {
+                e.SetText(high ? "(dev)<- bit:8 value:1" : "(dev)<- bit:8 value:0");
+            }
+        } else {
+            e.SetText(high ? "(adr)<- bit:%d  value:1" : "(adr)<- bit:%d  value:0", n);
+        }
+        break;
+    case 4:
+        if (n != 8) {
+            e.SetText(high ? "(val) <- bit:%d  value:1" : "(val) <- bit:%d  value:0", n);
+            break;
+        }
+        if (!w.m_pDevice)
+            break;
+        w.m_pDevice->OnWriteByte();
+        if (w.m_bAckRequest == 1)
+            e.SetText(high ? "(val)<- bit:%d  value:1 Ack. Set" : "(val)<- bit:%d  value:0 Ack. Set", 8);
+        else
+            e.SetText(high ? "(val)<- bit:%d  value:1" : "(val)<- bit:%d  value:0", 8);
+        break;
+    default:
+        break;
+    }
+}
+
+// The ninth SCL fall ends the device's acknowledge.
+void EdgeDecoder::EndAck()
+{
+    if (w.m_bAckForced == 1)
+        w.SetSda(1);
+    e.SetText("-> Acknowlege Clear");
+    w.m_bAckActive = 0;
+    w.m_nBitCount = 0;
+    w.m_byData = 0;
+    if (w.m_bAddrMatched != 1)
+        return;
+    if (w.m_nBusState == 1 && w.m_bRead == 0) {
+        w.m_nBusState = 3;
+    } else if (w.m_nBusState == 1) {
+        w.m_nBusState = 4;
+        if (w.m_pDevice)
+            w.m_pDevice->OnReadByte();
+        SendBit();
+    } else if (w.m_nBusState == 3) {
+        if (w.m_bCmdDone == 1)
+            w.m_nBusState = 4;
+        w.m_bCmdDone = 1;
+    }
+}
+
+void EdgeDecoder::SdaRise(const LineSample& c, const LineSample& p)
+{
+    e.channel = LogEntry::Line::Sda;
+    const bool rightAfterSclRise = p.sclTime != 0 && p.sclLevel != 0;
+    if (w.m_bRead == 1 && w.m_nLastBitOut == 0 && w.m_nBitCount < 8) {
+        // The device is sending a 0.
+        if (rightAfterSclRise) {
+            e.icon = kIconRise;
+        } else {
+            w.SetSda(0);
+            e.icon = kIconSdaHeld;
+        }
+    } else if (w.m_bAckActive == 1) {
+        e.SetText("Acknowlege is activ !");
+        e.icon = kIconSdaHeld;
+        w.m_bAckForced = 1;
+        w.SetSda(0);
+    } else {
+        e.icon = w.m_bCheckTiming ? w.CheckTiming(kSdaRise, c, p) : kIconRise;
+    }
+    if (w.m_nBusState != 0 && rightAfterSclRise)
+        Stop();
+}
+
+void EdgeDecoder::Stop()
+{
+    if (w.m_nBusState == 4 && w.m_pDevice)
+        w.m_pDevice->OnStop();
+    e.SetText("I2C stop");
+    w.m_nBitCount = 0;
+    w.m_byData = 0;
+    w.m_bAddrMatched = 0;
+    w.m_bCmdDone = 0;
+    w.m_nBusState = 0;
+    w.m_bRead = 0;
+    w.m_nBlockBits = 0;
+    SetDeviceState(w, "idle");
+    w.SetLabelText(kAddrStatusId, PadTo("addr  : idle", 50), 1);
+    w.SetLabelText(kCmdStatusId, w.m_bHasMemory == 1 ? PadTo("offset: -", 50) : PadTo("Cmd : -", 51), 1);
+}
+
+void EdgeDecoder::SdaFall(const LineSample& c, const LineSample& p)
+{
+    e.channel = LogEntry::Line::Sda;
+    e.icon = w.m_bCheckTiming ? w.CheckTiming(kSdaFall, c, p) : kIconFall;
+    if (w.m_nBitCount == 9 && w.m_bRead == 1)
+        w.m_bMasterAck = 1;
+}
+
+// The entry's times for an edge of a line whose change time is `now` and
+// whose previous change time is `previous` (0: none in the record, take `last`).
+void SetEdgeTimes(LogEntry& e, float s, uint64_t now, uint64_t previous, uint64_t last)
+{
+    const float tNow = static_cast<float>(now) * s;
+    const float tRef = previous != 0 ? static_cast<float>(previous) * s : static_cast<float>(last) * s;
+    e.SetTimes(tNow, tNow - tRef);
+}
+
+// Keeps only the last decoded sample, the next pass's previous sample, so the
+// queue stays bounded however long the simulation runs.
+void DropDecodedSamples(std::vector<LineSample>& samples, int& nextSample)
+{
+    if (samples.size() <= 1)
+        return;
+    samples.front() = samples.back();
+    samples.resize(1);
+    nextSample = 1;
+}
+
+}  // namespace
+
+void CDeviceDlg::SetSda(int level)
+{
+    const PinInfo& sda = m_info.SDA_Info;
+    const uint32_t mask = sda.MASK;
+    g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(sda.Address.val), level == 0 ? 0 : mask, mask);
+}
+
+void CDeviceDlg::DriveAck()
+{
+    SetSda(0);
+    m_bAckActive = 1;
+    m_bAckRequest = 0;
+}
+
+void CDeviceDlg::DefineSdaVtreg()
+{
+    const std::string name = Format("I2C_SDA_%d", m_nId);
+    m_hSdaVtreg = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_BYTE, 0xFF);
+}
+
+std::string CDeviceDlg::CheckAddress()
+{
+    unsigned mask = 0xFE;
+    if (m_bHasMemory == 1) {
+        m_nBlockBits = 0;
+        switch (m_nMemSize) {
+        case 512:
+            mask = 0xFC;
+            m_nBlockBits = (m_byData & 0x02) << 7;
+            break;
+        case 1024:
+            mask = 0xF8;
+            m_nBlockBits = (m_byData & 0x06) << 7;
+            break;
+        case 2048:
+            mask = 0xF0;
+            m_nBlockBits = (m_byData & 0x0E) << 7;
+            break;
+        default:
+            break;
+        }
+    }
+    if (static_cast<int>(m_byData & mask) != m_nDevAddr)
+        return Format("wrong addr:0x%02x", m_byData);
+
+    std::string result = Format("addr  : 0x%02x found", m_byData);
+    if (m_info.SDA_Info.SFR != 0) {
+        m_bAckRequest = 1;
+        result = "-> Acknowlege SET";
+    }
+    m_bAddrMatched = 1;
+    m_bRead = m_byData & 0x01;
+    SetLabelText(kAddrStatusId, Format("addr  : 0x%02x", m_byData & 0xFE) + (m_bRead ? "(read)" : "(write)"), 1);
+    SetDeviceState(*this, m_bRead ? "read" : "write");
+    return result;
+}
+
+void CDeviceDlg::ProcessSamples()
+{
+    if (m_nNextSample >= static_cast<int>(m_samples.size()))
+        return;
+
+    LogEntry e;
+    EdgeDecoder decode(*this, e);
+    const float s = static_cast<float>(1.0 / HostClockRate());
+    LineSample p;
+    if (m_nNextSample == 0) {
+        m_nLastSclTime = 0;
+        m_nLastSdaTime = 0;
+        p = kStartRecord;
+    } else {
+        p = m_samples[m_nNextSample - 1];
+    }
+
+    for (; m_nNextSample < static_cast<int>(m_samples.size()); ++m_nNextSample) {
+        const LineSample c = m_samples[m_nNextSample];
+        const Edge edge = Classify(c, p, m_nNextSample == 0);
+        switch (edge) {
+        case Edge::SclRise: decode.SclRise(c, p); break;
+        case Edge::SclFall: decode.SclFall(c, p); break;
+        case Edge::SdaRise: decode.SdaRise(c, p); break;
+        case Edge::SdaFall: decode.SdaFall(c, p); break;
+        case Edge::None: e.icon = kIconNoEdge; break;
+        }
+        if (edge == Edge::SclRise || edge == Edge::SclFall) {
+            SetEdgeTimes(e, s, c.sclTime, p.sclTime, m_nLastSclTime);
+            m_nLastSclTime = c.sclTime;
+            p.sclLevel = c.sclLevel;
+            p.sclTime = c.sclTime;
+        } else if (edge != Edge::None) {
+            SetEdgeTimes(e, s, c.sdaTime, p.sdaTime, m_nLastSdaTime);
+            m_nLastSdaTime = c.sdaTime;
+            p.sdaLevel = c.sdaLevel;
+            p.sdaTime = c.sdaTime;
+        }
+        StoreLogEntry(e);
+    }
+    DropDecodedSamples(m_samples, m_nNextSample);
+}

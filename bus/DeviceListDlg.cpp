@@ -1,0 +1,229 @@
+#include "bus/DeviceListDlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "bus/DeviceDlg.h"
+#include "bus/LineSampling.h"
+#include "host/Format.h"
+#include "host/HostLink.h"
+#include "res/DeviceListTemplate.h"
+#include "res/StringTable.h"
+
+namespace {
+
+constexpr unsigned kAboutCommand = 0x100;
+constexpr unsigned kAboutStringId = 1;
+
+enum Column { kName, kType, kAddress, kScl, kSda, kState, kId };
+
+struct ColumnSpec {
+    const char* header;
+    int width;
+};
+constexpr ColumnSpec kColumns[] = {
+    {"Name", 80}, {"Type", 90}, {"Address", 70}, {"SCL Con.", 100},
+    {"SDA Con.", 100}, {"State", 75}, {"ID", 30},
+};
+
+// The value of the chip's "ChipType" pair, empty when it has none.
+std::string ChipType(const ChipProperties& props)
+{
+    const ChipProperty* type = props.Find("ChipType");
+    return type ? type->Value : std::string();
+}
+
+// The line's level as the host reads it now, under its mask.
+uint8_t ReadLevel(const PinInfo& pin)
+{
+    uint32_t value = 0;
+    uint32_t previous = 0;
+    g_hostFuncs.AgsiReadSFR(static_cast<uint32_t>(pin.Address.val), &value, &previous, pin.MASK);
+    return static_cast<uint8_t>(value & pin.MASK);
+}
+
+// The decimal number at the start of a text, as the ID column is read.
+bool ReadsAs(const std::string& text, int number)
+{
+    return !text.empty() && std::atoi(text.c_str()) == number;
+}
+
+}  // namespace
+
+CDeviceListDlg::CDeviceListDlg(HostMenuItem* item, kit::Window* parent)
+    : kit::ResizeDialog(DeviceListTemplate(), parent), m_pMenuItem(item)
+{
+    createDialog();
+    g_pDeviceListDlg = this;
+    m_bShowVirtual = 0;
+    m_bShowSfr = 1;
+    m_bShowPublic = 0;
+    m_strFile = LoadWindowStore();
+}
+
+CDeviceListDlg::~CDeviceListDlg()
+{
+    DeleteDeviceWindows();
+}
+
+void CDeviceListDlg::DeleteDeviceWindows()
+{
+    for (DeviceEntry& device : m_devices) {
+        delete device.pDlg;
+        device.pDlg = nullptr;
+    }
+}
+
+kit::Window* CDeviceListDlg::GetSafeHwnd() const
+{
+    return isCreated() ? const_cast<CDeviceListDlg*>(this) : nullptr;
+}
+
+void CDeviceListDlg::ShowNormal()
+{
+    showWindow(kit::SwShowNormal);
+}
+
+void CDeviceListDlg::SendCloseMessage()
+{
+    OnClose();
+}
+
+void CDeviceListDlg::DoDataExchange(kit::DataExchange& dx)
+{
+    kit::ddxControl(dx, IDC_DEVICE_LIST, m_list);
+}
+
+bool CDeviceListDlg::OnInitDialog()
+{
+    kit::ResizeDialog::OnInitDialog();
+    if (kit::Menu* sysMenu = getSystemMenu()) {
+        const std::string about = LoadResString(kAboutStringId);
+        if (!about.empty()) {
+            sysMenu->appendMenu(kit::mf::Separator);
+            sysMenu->appendMenu(kit::mf::String, kAboutCommand, about);
+        }
+    }
+    LoadChipDatabase();
+    setResize(IDC_DEVICE_LIST, kit::AnchorTopLeft, kit::AnchorBottomRight);
+    m_nSortColumn = -1;
+    m_bSortAscending = 1;
+    m_header.attach(m_list);
+    for (int col = 0; col < static_cast<int>(std::size(kColumns)); ++col)
+        m_list.insertColumn(col, kColumns[col].header, kit::lvcfmt::Left, kColumns[col].width);
+    return true;
+}
+
+int CDeviceListDlg::LoadChipDatabase()
+{
+    return ReadChipDatabase(ChipDatabasePath(), m_chips, m_scratchProps);
+}
+
+// The project window store's entries of this window (place, filters and the
+// remembered set-up file's path) are read and written here once it exists.
+std::string CDeviceListDlg::LoadWindowStore()
+{
+    return std::string();
+}
+
+void CDeviceListDlg::SaveWindowStore() {}
+
+bool CDeviceListDlg::IsWatched(uint64_t address) const
+{
+    return std::any_of(m_devices.begin(), m_devices.end(), [address](const DeviceEntry& device) {
+        return device.SCL_Info.Address.val == address || device.SDA_Info.Address.val == address;
+    });
+}
+
+// The number of listed devices, unless a listed device carries it (after a
+// Delete): then the lowest number no listed device carries.
+int CDeviceListDlg::NewInstanceNumber() const
+{
+    auto taken = [this](int id) {
+        return std::any_of(m_devices.begin(), m_devices.end(),
+                           [id](const DeviceEntry& device) { return device.pDlg && device.pDlg->m_nId == id; });
+    };
+    int id = static_cast<int>(m_devices.size());
+    if (!taken(id))
+        return id;
+    for (id = 0; taken(id); ++id) {
+    }
+    return id;
+}
+
+void CDeviceListDlg::AddDevice(DeviceInfo d)
+{
+    const int row = m_list.insertItem(m_list.getItemCount(), d.DevName);
+
+    const ChipProperties* chip = m_chips.Find(d.DevName);
+    ChipProperties props;
+    if (chip)
+        props.CopyProperties(*chip);
+    d.DevType = ChipType(props);
+    m_list.setItemText(row, kType, d.DevType);
+    m_list.setItemText(row, kAddress, Format("0x%X", d.DevAddr));
+    m_list.setItemText(row, kScl, d.SCL_Info.Symbol);
+    m_list.setItemText(row, kSda, d.SDA_Info.Symbol);
+
+    const uint64_t sclAddress = d.SCL_Info.Address.val;
+    const uint64_t sdaAddress = d.SDA_Info.Address.val;
+    const bool sclWatched = IsWatched(sclAddress);
+    const bool sdaWatched = IsWatched(sdaAddress);
+    if (!sclWatched)
+        WatchPin(d.SCL_Info, 1);
+    if (!sdaWatched && sdaAddress != sclAddress)
+        WatchPin(d.SDA_Info, 1);
+
+    CDeviceDlg* dlg = new CDeviceDlg(d, this);
+    const int id = NewInstanceNumber();
+    dlg->m_nDevAddr = static_cast<int>(d.DevAddr);
+    dlg->m_nId = id;
+    if (chip)
+        dlg->m_props.CopyProperties(*chip);
+    dlg->LoadChipParams();
+
+    DeviceEntry entry;
+    static_cast<DeviceInfo&>(entry) = d;
+    entry.SCL_Info.value = ReadLevel(d.SCL_Info);
+    entry.SDA_Info.value = ReadLevel(d.SDA_Info);
+    entry.pDlg = dlg;
+    m_devices.push_back(entry);
+
+    m_list.setItemText(row, kState, "Idle");
+    m_list.setItemText(row, kId, Format("%d", id));
+    dlg->DefineSdaVtreg();
+}
+
+void CDeviceListDlg::SetDeviceState(int id, std::string text)
+{
+    for (int row = 0; row < m_list.getItemCount(); ++row) {
+        if (ReadsAs(m_list.getItemText(row, kId), id)) {
+            m_list.setItemText(row, kState, text);
+            return;
+        }
+    }
+}
+
+void CDeviceListDlg::UpdateDeviceWindows()
+{
+    for (size_t i = 0; i < m_devices.size(); ++i)
+        if (CDeviceDlg* dlg = m_devices[i].pDlg)
+            dlg->RefreshLog();
+}
+
+void CDeviceListDlg::OnClose()
+{
+    SaveWindowStore();
+    DeleteDeviceWindows();
+    m_devices.clear();
+    if (m_pMenuItem && m_pMenuItem->window) {
+        HostWindowRecord* record = m_pMenuItem->window;
+        const kit::Rect r = getWindowRect();
+        record->rect[0] = r.left;
+        record->rect[1] = r.top;
+        record->rect[2] = r.right;
+        record->rect[3] = r.bottom;
+        record->window = nullptr;
+    }
+    destroyWindow();
+}

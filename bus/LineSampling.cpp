@@ -1,0 +1,143 @@
+// Line sampling: each watch callback samples SCL and SDA of every device,
+// queues each change in the device window and decodes it at once; the bus
+// timer drives the requested acknowledges one host state later.
+#include "bus/LineSampling.h"
+
+#include "bus/DeviceDlg.h"
+#include "bus/DeviceListDlg.h"
+#include "chips/I2cDevice.h"
+#include "host/HostLink.h"
+
+namespace {
+
+// One line's read for a pass: the level to store and whether it changed.
+struct LineRead {
+    uint8_t level;
+    bool changed;
+};
+
+LineRead ReadLine(const PinInfo& pin)
+{
+    uint32_t value = 0;
+    uint32_t previous = 0;
+    g_hostFuncs.AgsiReadSFR(static_cast<uint32_t>(pin.Address.val), &value, &previous, pin.MASK);
+    if (value == pin.value)
+        return {pin.value, false};
+    return {static_cast<uint8_t>(value & pin.MASK), true};
+}
+
+// The user holds the device's SDA low while its "I2C_SDA_%d" register reads 0.
+bool SdaHeldLow(const CDeviceDlg& dlg)
+{
+    uint32_t hold = 0xFF;
+    g_hostFuncs.AgsiReadVTR(dlg.m_hSdaVtreg, &hold);
+    return hold == 0;
+}
+
+bool ListWindowOpen()
+{
+    return g_pDeviceListDlg && g_pDeviceListDlg->GetSafeHwnd();
+}
+
+}  // namespace
+
+PinInfo WatchPin(PinInfo pin, int watch)
+{
+    if (!watch)
+        return pin;
+    const uint32_t address = static_cast<uint32_t>(pin.Address.val);
+    if (pin.SFR == 1)
+        g_hostFuncs.AgsiSetWatchOnSFR(address, OnSfrWatch, 1);
+    else if (pin.VTREG != 1)
+        g_hostFuncs.AgsiSetWatchOnMemory(address, address + pin.length, OnMemoryWatch, 2);
+    return pin;
+}
+
+void OnSfrWatch()
+{
+    g_bLineActivity = 1;
+    if (ListWindowOpen())
+        g_pDeviceListDlg->SampleLines();
+}
+
+void OnMemoryWatch()
+{
+    if (!ListWindowOpen())
+        return;
+    g_bLineActivity = 1;
+    g_pDeviceListDlg->SampleLines();
+}
+
+void ArmBusTimer()
+{
+    if (g_pDeviceListDlg)
+        g_hostFuncs.AgsiSetTimer(g_busTimer, 1);
+}
+
+void OnBusTimer()
+{
+    if (g_pDeviceListDlg) {
+        if (g_pDeviceListDlg->m_bAckPending)
+            g_pDeviceListDlg->ApplyPendingAcks();
+        else
+            g_pDeviceListDlg->DeliverPendingStops();
+    }
+    g_hostFuncs.AgsiSetTimer(g_busTimer, AGSI_TIMER_STOP);
+}
+
+void CDeviceListDlg::SampleLines()
+{
+    const uint64_t t = HostStates();
+    // The count is read anew at each step: a decoder's model call may change it.
+    for (size_t i = 0; i < m_devices.size(); ++i) {
+        DeviceEntry& device = m_devices[i];
+        CDeviceDlg* dlg = device.pDlg;
+        const LineRead scl = ReadLine(device.SCL_Info);
+        const LineRead sda = ReadLine(device.SDA_Info);
+        if (sda.changed && sda.level != 0 && dlg && SdaHeldLow(*dlg)) {
+            const PinInfo& line = device.SDA_Info;
+            g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(line.Address.val), 0, line.MASK);
+            return;
+        }
+        if (!scl.changed && !sda.changed)
+            continue;
+        device.SCL_Info.value = scl.level;
+        device.SDA_Info.value = sda.level;
+        if (!dlg)
+            continue;
+        dlg->m_samples.push_back(LineSample{scl.level, scl.changed ? t : 0, sda.level, sda.changed ? t : 0});
+        dlg->ProcessSamples();
+    }
+    m_bAckPending = 0;
+    for (const DeviceEntry& device : m_devices) {
+        if (device.pDlg && device.pDlg->m_bAckRequest == 1) {
+            m_bAckPending = 1;
+            ArmBusTimer();
+            break;
+        }
+    }
+}
+
+void CDeviceListDlg::ApplyPendingAcks()
+{
+    m_bAckPending = 0;
+    for (size_t i = 0; i < m_devices.size(); ++i) {
+        CDeviceDlg* dlg = m_devices[i].pDlg;
+        if (dlg && dlg->m_bAckRequest == 1) {
+            dlg->DriveAck();
+            dlg->m_bAckForced = 0;
+        }
+    }
+}
+
+void CDeviceListDlg::DeliverPendingStops()
+{
+    for (size_t i = 0; i < m_devices.size(); ++i) {
+        CDeviceDlg* dlg = m_devices[i].pDlg;
+        if (dlg && dlg->m_bBusy == 1) {
+            if (dlg->m_pDevice)
+                dlg->m_pDevice->OnStop();
+            dlg->m_bBusy = 0;
+        }
+    }
+}
