@@ -103,6 +103,17 @@ void Host::writeSfr(uint8_t addr, uint8_t value) {
     sfrWritten(addr);
 }
 
+void Host::writeSfrBits(uint8_t addr, uint8_t value, uint8_t mask) {
+    if (addr < 0x80) return;
+    auto merge = [&](uint8_t old) { return uint8_t((old & ~mask) | (value & mask)); };
+    if (int port = portIndex(addr); port >= 0) {
+        machine_.portLatch[port] = merge(machine_.portLatch[port]);
+        applyPortDrive(port);
+    } else {
+        machine_.sfrAt(addr) = merge(machine_.sfrAt(addr));
+    }
+}
+
 void Host::writePortBit(int port, int bit, bool high) {
     if (port < 0 || port > 3 || bit < 0 || bit > 7) return;
     uint8_t latch = machine_.portLatch[port];

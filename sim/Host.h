@@ -97,6 +97,10 @@ public:
     // the watches on it.
     void writeSfr(uint8_t addr, uint8_t value);
     // Sets or clears one bit of port 0-3 as the program does (SETB/CLR).
+    // The bits under the mask take the value's bits at once, as a module
+    // writes them: no watch fires. On a port the latch takes them too, so a
+    // later read-modify-write by the program keeps what the module drove.
+    void writeSfrBits(uint8_t addr, uint8_t value, uint8_t mask);
     void writePortBit(int port, int bit, bool high);
     // The SFR as it stands (ports: the pins). 0 outside 0x80-0xFF.
     uint8_t readSfr(uint8_t addr) const;

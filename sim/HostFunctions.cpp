@@ -82,8 +82,7 @@ HOST_EXPORT AgsiBool AgsiWriteSFR(uint32_t sfr, uint32_t value, uint32_t mask) {
     CURRENT_OR(0);
     auto addr = sim::sfrAddress(sfr);
     if (!addr) return 0;
-    uint8_t& reg = host->machine().sfrAt(*addr);
-    reg = uint8_t((reg & ~mask) | (value & mask));
+    host->writeSfrBits(*addr, uint8_t(value), uint8_t(mask));
     return 1;
 }
 

@@ -116,11 +116,11 @@ TEST_F(HostTest, ResetValuesOfTheSfrs) {
     EXPECT_EQ(host.portLatch(1), 0xFF);
 }
 
-TEST_F(HostTest, ModuleSfrWritesChangeOnlyTheMaskedWireBits) {
+TEST_F(HostTest, ModuleSfrWritesChangeOnlyTheMaskedBits) {
     host.writeSfr(0x90, 0xA5);
     ASSERT_TRUE(AgsiWriteSFR(0x90, 0x00, 0x05));
     EXPECT_EQ(host.readSfr(0x90), 0xA0);
-    EXPECT_EQ(host.portLatch(1), 0xA5);                  // the program's latch stays
+    EXPECT_EQ(host.portLatch(1), 0xA0);
     ASSERT_TRUE(AgsiWriteSFR(0xF0000090, 0xFF, 0x40));
     EXPECT_EQ(host.readSfr(0x90), 0xE0);
     uint32_t value = 0, previous = 0;
@@ -128,6 +128,13 @@ TEST_F(HostTest, ModuleSfrWritesChangeOnlyTheMaskedWireBits) {
     EXPECT_EQ(value, 0x60u);
     EXPECT_FALSE(AgsiWriteSFR(0x7F, 0, 0xFF));
     EXPECT_FALSE(AgsiReadSFR(0x100, &value, &previous, 0xFF));
+}
+
+TEST_F(HostTest, ProgramWriteOfAnotherBitKeepsTheModulesLowBit) {
+    ASSERT_TRUE(AgsiWriteSFR(0x90, 0x00, 0x80));         // a device holds SDA (P1.7) low
+    host.writePortBit(1, 6, false);                      // the program moves SCL (P1.6)
+    host.writePortBit(1, 6, true);
+    EXPECT_EQ(host.readSfr(0x90), 0x7F);
 }
 
 TEST_F(HostTest, ProgramPortWriteSetsLatchAndPins) {
