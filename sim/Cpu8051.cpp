@@ -58,6 +58,9 @@ constexpr uint8_t bitMask(uint8_t bit) { return uint8_t(1u << (bit & 7)); }
 
 }  // namespace
 
+// Helpers of the instruction loop, kept inline in it.
+#define HOT [[gnu::always_inline]] inline
+
 Cpu8051::Cpu8051(Machine& machine, MachineHooks& hooks) : m_(machine), hooks_(hooks) { reset(); }
 
 void Cpu8051::reset() {
@@ -100,14 +103,14 @@ uint32_t Cpu8051::step() {
     return cycles;
 }
 
-void Cpu8051::fixParity() {
+HOT void Cpu8051::fixParity() {
     uint8_t& psw = m_.sfr[PSW - 0x80];
     psw = uint8_t((psw & 0xFE) | kParity[m_.sfr[ACC - 0x80]]);
 }
 
 // ---- memory access ----
 
-uint8_t Cpu8051::readDirect(uint8_t addr) {
+HOT uint8_t Cpu8051::readDirect(uint8_t addr) {
     if (addr < 0x80) {
         note(Space::Data, addr, false);
         return m_.iram[addr];
@@ -116,7 +119,7 @@ uint8_t Cpu8051::readDirect(uint8_t addr) {
     return sfr(addr);
 }
 
-uint8_t Cpu8051::readDirectLatch(uint8_t addr) {
+HOT uint8_t Cpu8051::readDirectLatch(uint8_t addr) {
     if (isPort(addr)) {
         note(Space::Sfr, addr, false);
         return m_.portLatch[portIndex(addr)];
@@ -124,7 +127,7 @@ uint8_t Cpu8051::readDirectLatch(uint8_t addr) {
     return readDirect(addr);
 }
 
-void Cpu8051::writeDirect(uint8_t addr, uint8_t value) {
+HOT void Cpu8051::writeDirect(uint8_t addr, uint8_t value) {
     if (addr < 0x80) {
         m_.iram[addr] = value;
         note(Space::Data, addr, true);
@@ -151,43 +154,43 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     hooks_.sfrWritten(addr);
 }
 
-uint8_t Cpu8051::readIndirect(uint8_t addr) {
+HOT uint8_t Cpu8051::readIndirect(uint8_t addr) {
     note(addr < 0x80 ? Space::Data : Space::Idata, addr, false);
     return m_.iram[addr];
 }
 
-void Cpu8051::writeIndirect(uint8_t addr, uint8_t value) {
+HOT void Cpu8051::writeIndirect(uint8_t addr, uint8_t value) {
     m_.iram[addr] = value;
     note(addr < 0x80 ? Space::Data : Space::Idata, addr, true);
 }
 
-bool Cpu8051::readBit(uint8_t bit) { return readDirect(bitByte(bit)) & bitMask(bit); }
-bool Cpu8051::readBitLatch(uint8_t bit) { return readDirectLatch(bitByte(bit)) & bitMask(bit); }
+HOT bool Cpu8051::readBit(uint8_t bit) { return readDirect(bitByte(bit)) & bitMask(bit); }
+HOT bool Cpu8051::readBitLatch(uint8_t bit) { return readDirectLatch(bitByte(bit)) & bitMask(bit); }
 
-void Cpu8051::writeBit(uint8_t bit, bool value) {
+HOT void Cpu8051::writeBit(uint8_t bit, bool value) {
     uint8_t addr = bitByte(bit);
     uint8_t old = readDirectLatch(addr);
     writeDirect(addr, value ? uint8_t(old | bitMask(bit)) : uint8_t(old & ~bitMask(bit)));
 }
 
-void Cpu8051::push(uint8_t value) {
+HOT void Cpu8051::push(uint8_t value) {
     uint8_t sp = ++sfr(SP);
     writeIndirect(sp, value);
 }
 
-uint8_t Cpu8051::pop() {
+HOT uint8_t Cpu8051::pop() {
     uint8_t sp = sfr(SP)--;
     return readIndirect(sp);
 }
 
 // ---- arithmetic ----
 
-void Cpu8051::setCarry(bool c) {
+HOT void Cpu8051::setCarry(bool c) {
     uint8_t& psw = sfr(PSW);
     psw = c ? uint8_t(psw | CY) : uint8_t(psw & ~CY);
 }
 
-void Cpu8051::add(uint8_t value, bool withCarry) {
+HOT void Cpu8051::add(uint8_t value, bool withCarry) {
     uint8_t& a = sfr(ACC);
     unsigned c = withCarry && carry() ? 1 : 0;
     unsigned r = unsigned(a) + value + c;
@@ -199,7 +202,7 @@ void Cpu8051::add(uint8_t value, bool withCarry) {
     a = uint8_t(r);
 }
 
-void Cpu8051::subb(uint8_t value) {
+HOT void Cpu8051::subb(uint8_t value) {
     uint8_t& a = sfr(ACC);
     int c = carry() ? 1 : 0;
     int r = int(a) - value - c;
@@ -212,7 +215,7 @@ void Cpu8051::subb(uint8_t value) {
 }
 
 // Second operand of the rows ADD/ADDC/ORL/ANL/XRL/SUBB/MOV A by the low nibble.
-uint8_t Cpu8051::aluOperand(uint8_t op) {
+HOT uint8_t Cpu8051::aluOperand(uint8_t op) {
     switch (op & 0x0F) {
     case 0x4: return fetch();
     case 0x5: return readDirect(fetch());
@@ -224,7 +227,7 @@ uint8_t Cpu8051::aluOperand(uint8_t op) {
 
 // ---- instructions ----
 
-uint32_t Cpu8051::execute(uint8_t op) {
+HOT uint32_t Cpu8051::execute(uint8_t op) {
     uint8_t& a = sfr(ACC);
     switch (op) {
     case 0x00:  // NOP
@@ -590,11 +593,17 @@ uint32_t Cpu8051::execute(uint8_t op) {
 
 // ---- interrupts ----
 
-void Cpu8051::sampleExternalInterrupts() {
+HOT void Cpu8051::sampleExternalInterrupts() {
     uint8_t p3 = sfr(P3);
+    uint8_t& tcon = sfr(TCON);
+    // Nothing to do while the pins stay high and IE0/IE1 agree with them.
+    if (p3 == lastP3_ && (p3 & (INT0_PIN | INT1_PIN)) == (INT0_PIN | INT1_PIN) &&
+        !(tcon & (IE0 | IE1) & ~((tcon & (IT0 | IT1)) << 1))) {
+        p3Fell_ = 0;
+        return;
+    }
     p3Fell_ = uint8_t(lastP3_ & ~p3);
     lastP3_ = p3;
-    uint8_t& tcon = sfr(TCON);
     if (tcon & IT0) {
         if (p3Fell_ & INT0_PIN) tcon |= IE0;
     } else {
@@ -649,7 +658,7 @@ bool Cpu8051::takeInterrupt() {
 
 // ---- timers and serial port ----
 
-void Cpu8051::tickPeripherals(uint32_t cycles) {
+HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
     if ((sfr(TCON) & (TR0 | TR1)) || (sfr(TMOD) & 0x03) == 0x03 || txBusy_) {
         tickTimers(cycles);
         if (txBusy_ && !txByTimer1_) tickSerialCycles(cycles);

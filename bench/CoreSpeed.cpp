@@ -1,0 +1,100 @@
+// Instructions per second of the 8051 core on a CPU-bound SDCC firmware,
+// beside ucsim (s51) on the same .ihx. Both stop when the firmware writes
+// 's' to the simif cell at XDATA 0xFFFF.
+#include "sim/Cpu8051.h"
+#include "sim/IntelHex.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kFirmware = std::string(WENDRA_FIRMWARE_DIR) + "/corebench/corebench.ihx";
+constexpr uint16_t kSimif = 0xFFFF;
+
+class CountingHooks : public sim::MachineHooks {
+public:
+    explicit CountingHooks(sim::Machine& m) : m_(m) {}
+    void sfrWritten(uint8_t) override {}
+    bool hasMemoryWatches() const override { return false; }
+    void memoryAccessed(sim::Space, uint16_t, bool) override {}
+    void advance(uint32_t cycles) override { m_.states += cycles; }
+
+private:
+    sim::Machine& m_;
+};
+
+struct Run {
+    uint64_t instructions = 0;
+    double seconds = 0;
+};
+
+Run runCore(const std::vector<uint8_t>& code) {
+    sim::Machine m;
+    CountingHooks hooks(m);
+    m.code = code;
+    sim::Cpu8051 cpu(m, hooks);
+    auto start = std::chrono::steady_clock::now();
+    while (m.xdata[kSimif] != 's' && !cpu.stopped()) cpu.step();
+    auto end = std::chrono::steady_clock::now();
+    return {cpu.instructions(), std::chrono::duration<double>(end - start).count()};
+}
+
+// Wall time of s51 running the firmware to its stop, or 0 without s51.
+double runUcsimSeconds() {
+    std::string s51 = S51_EXECUTABLE;
+    if (s51.empty() || !std::filesystem::exists(s51)) return 0;
+    std::string cmd = s51 + " -X 12M -I 'if=xram[0xffff]' -e run '" + kFirmware + "' < /dev/null > /dev/null 2>&1";
+    auto start = std::chrono::steady_clock::now();
+    int rc = std::system(cmd.c_str());
+    auto end = std::chrono::steady_clock::now();
+    return rc == 0 ? std::chrono::duration<double>(end - start).count() : 0;
+}
+
+std::vector<uint8_t> firmware(benchmark::State& state) {
+    std::vector<uint8_t> code;
+    auto load = sim::loadIntelHexFile(kFirmware, code);
+    if (!load.ok) state.SkipWithError(("no benchmark firmware: " + load.error).c_str());
+    return code;
+}
+
+void BM_CoreInstructions(benchmark::State& state) {
+    auto code = firmware(state);
+    if (code.empty()) return;
+    Run run;
+    for (auto _ : state) {
+        run = runCore(code);
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["instructions"] = double(run.instructions);
+    state.counters["MIPS"] = double(run.instructions) / run.seconds / 1e6;
+}
+BENCHMARK(BM_CoreInstructions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_UcsimInstructions(benchmark::State& state) {
+    auto code = firmware(state);
+    if (code.empty()) return;
+    Run core = runCore(code);  // same program, same instruction count
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds = runUcsimSeconds();
+        if (seconds == 0) {
+            state.SkipWithError("s51 (sdcc-ucsim) not found or failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    double ucsimMips = double(core.instructions) / seconds / 1e6;
+    state.counters["MIPS"] = ucsimMips;
+    state.counters["core_x_ucsim"] = (double(core.instructions) / core.seconds / 1e6) / ucsimMips;
+}
+BENCHMARK(BM_UcsimInstructions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
