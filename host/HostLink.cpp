@@ -144,5 +144,8 @@ std::string ModuleHelpPath()
         path = info.dli_fname;
     else
         path = std::filesystem::read_symlink("/proc/self/exe");
+    std::error_code error;
+    if (std::filesystem::path absolute = std::filesystem::absolute(path, error); !error)
+        path = absolute;
     return path.replace_extension(".HLP").string();
 }
