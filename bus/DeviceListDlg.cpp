@@ -119,14 +119,17 @@ int CDeviceListDlg::LoadChipDatabase()
     return ReadChipDatabase(ChipDatabasePath(), m_chips, m_scratchProps);
 }
 
-// The project window store's entries of this window (place, filters and the
-// remembered set-up file's path) are read and written here once it exists.
+// The project window store's entries of this window: place, filters and the
+// remembered set-up file's path.
 std::string CDeviceListDlg::LoadWindowStore()
 {
-    return std::string();
+    return m_winPos.Load("IDC_LISTI2C");
 }
 
-void CDeviceListDlg::SaveWindowStore() {}
+void CDeviceListDlg::SaveWindowStore()
+{
+    m_winPos.Save("IDC_LISTI2C", m_strFile);
+}
 
 bool CDeviceListDlg::IsWatched(uint64_t address) const
 {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "bus/ChipDatabase.h"
+#include "bus/DeviceListCtrl.h"
 #include "bus/DeviceRecords.h"
 #include "kit/Dialog.h"
 #include "kit/ListCtrl.h"
+#include "setup/WinPosStore.h"
 
 struct HostMenuItem;
 
@@ -45,6 +47,25 @@ public:
     // The close box, or the close message of the host link.
     void OnClose() override;
 
+    // User commands, header sorting, the file commands and the remembered
+    // set-up file (DeviceListCommands.cpp).
+    bool OnCommand(int id, int code) override;
+    bool OnNotify(int id, int code, const kit::NotifyData& data) override;
+    void OnSysCommand(unsigned id, long param) override;
+    void OnShowWindow(bool show, int status) override;
+    void OnRClickList(const kit::NotifyData& data);
+    void ShowAboutBox();
+    void OnAddDevice();
+    void OnShowDevice();
+    void ToggleDeviceWindow();
+    void OnDeleteDevice();
+    void OnFileLoad();
+    void OnFileSave();
+    void OnFileSaveAs();
+    int SaveAs();
+    int ReadSetupFile(std::string path);
+    int WriteSetupFile(std::string path);
+
 protected:
     void DoDataExchange(kit::DataExchange& dx) override;
     bool OnInitDialog() override;
@@ -55,11 +76,15 @@ private:
     std::string LoadWindowStore();
     void SaveWindowStore();
     void DeleteDeviceWindows();
+    void SortByHeaderClick(int column, int button);
+    int RowInstanceNumber(int row) const;
+    DeviceEntry* DeviceOfRow(int row);
 
 public:
     int m_bShowVirtual = 0;
     int m_bShowSfr = 1;
     int m_bShowPublic = 0;
+    CWinPosStore m_winPos{this};
     int m_bAckPending = 0;
     int m_nSortColumn = -1;
     int m_bSortAscending = 1;
@@ -69,5 +94,6 @@ public:
     std::vector<DeviceEntry> m_devices;
     ChipProperties m_scratchProps;
     ChipDatabase m_chips;
-    kit::ListCtrl m_list;
+    CDeviceListCtrl m_list{this};
+    bool m_bSetupFileShown = false;  // the first show has read m_strFile
 };
