@@ -12,7 +12,10 @@
 
 #include "bus/ChipDatabase.h"
 #include "bus/DeviceRecords.h"
+#include "kit/Controls.h"
 #include "kit/Dialog.h"
+#include "kit/Graphics.h"
+#include "kit/ListCtrl.h"
 
 class CI2cDevice;
 class CDeviceListDlg;
@@ -132,19 +135,18 @@ public:
     void OnEditChanged(unsigned int id, std::string text);
     void OnCheckChanged(unsigned int id, int state);
 
-protected:
-    bool OnNotify(const kit::Notification& n) override;
+    // --- message handlers ---
+    bool OnNotify(int id, int code, const kit::NotifyData& data) override;
     void DoDataExchange(kit::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnShowWindow(bool show, int status) override;
     void OnClose() override;
-    void OnSysCommand(unsigned int id) override;
-    void OnMouseMove(kit::Point pt) override;
-    void OnMove(kit::Point pt) override;
-    void OnSize(int type, int width, int height) override;
-    bool OnCommand(unsigned int id, int code) override;
-
-public:
+    void OnCancelMode() override;
+    bool OnCommand(int id, int code) override;
+    void OnSysCommand(unsigned id, long param) override;
+    void OnMouseMove(unsigned flags, kit::Point pt) override;
+    void OnMove(int x, int y) override;
+    void OnSize(int type, int cx, int cy) override;
     void OnClearAll();
     void OnAdvance();
     void OnUpdateData();
@@ -172,6 +174,7 @@ public:
     int m_nBlockBits = 0;
     int m_nSortColumn = -1;
     int m_bSortAscending = 1;
+    kit::HeaderCtrl m_header;
     int m_bHexShowAddress = 1;
     int m_bHexShowHex = 1;
     int m_bHexShowAscii = 1;
@@ -182,12 +185,14 @@ public:
     int m_nNextSample = 0;
     int m_bShown = 0;
     CDeviceListDlg* m_pListDlg = nullptr;
+    kit::ImageList m_imageList;
     DeviceInfo m_info;
     AgsiVtrHandle m_hSdaVtreg = 0;
     int m_nDevAddr = 0;
     int m_nMaxSpeed = 0;
     std::vector<LineSample> m_samples;
     ChipProperties m_props;
+    kit::Font* m_pFont = nullptr;
     uint32_t m_nLabelStyle = 0;
     uint32_t m_nEditStyle = 0;
     uint32_t m_nButtonStyle = 0;
@@ -200,13 +205,26 @@ public:
     int m_nRowsHeight = 0;
     kit::Rect m_rcWindow;
     kit::Rect m_rcFreeRow;
+    kit::IconButton m_btnAdvance;
+    kit::ListCtrl m_logList;
     int m_bCheckTiming = 0;
     int m_bRealWriteTime = 0;
     unsigned int m_nBufferSize = 5000;
     std::vector<LogEntry> m_log;
     int m_nLogHead = 0;
     unsigned int m_nLogCursor = 0;
+
+private:
+    void ComputeLayoutMetrics();
+    kit::Rect ScreenRectOf(int id) const;
+    kit::ImageList LoadAdvanceIcons() const;
+    void InsertLogRow(const LogEntry& e);
+    template <class Control>
+    static Control* FindById(const std::vector<Control*>& controls, unsigned int id);
 };
+
+// The chip model for a chip name (exact, case-sensitive match), or null.
+CI2cDevice* CreateChipModel(const std::string& chipName, CDeviceDlg* wnd);
 
 // Drives an output line: AgsiWriteSFR under its MASK when it is an SFR line.
 void WritePinSfr(PinInfo pin, uint32_t value);

@@ -1,0 +1,630 @@
+#include "bus/DeviceDlg.h"
+
+#include "bus/DeviceControls.h"
+#include "bus/DeviceListDlg.h"
+#include "chips/DeviceTmp.h"
+#include "chips/I2cDevice.h"
+#include "host/Format.h"
+#include "host/HostLink.h"
+#include "kit/Services.h"
+#include "res/Artwork.h"
+#include "res/DeviceDlgTemplate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+// ---------------------------------------------------------------------------
+// The chip models, by chip name (compared exactly). One line per model.
+
+namespace {
+
+template <class Model>
+CI2cDevice* Make(CDeviceDlg* wnd)
+{
+    return new Model(wnd);
+}
+
+struct ChipModelEntry {
+    const char* name;
+    CI2cDevice* (*create)(CDeviceDlg*);
+};
+
+const ChipModelEntry kChipModels[] = {
+    {"TMP_DEVICE", Make<CDeviceTmp>},
+};
+
+}  // namespace
+
+CI2cDevice* CreateChipModel(const std::string& chipName, CDeviceDlg* wnd)
+{
+    for (const ChipModelEntry& entry : kChipModels)
+        if (chipName == entry.name)
+            return entry.create(wnd);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Log entries
+
+std::string LogEntry::ChannelText() const
+{
+    switch (channel) {
+    case Line::Scl: return "SCL";
+    case Line::Sda: return "SDA";
+    case Line::None: break;
+    }
+    return {};
+}
+
+std::string LogEntry::Text() const
+{
+    if (format == nullptr)
+        return text;
+    return Format(format, arg);
+}
+
+std::string LogEntry::TimeText() const
+{
+    return timed ? Format("%.7f", time) : std::string();
+}
+
+std::string LogEntry::DifferenceText() const
+{
+    return timed ? Format("%.7f", difference) : std::string();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr unsigned kDescriptionId = 3998;
+constexpr unsigned kAddrStatusId = 2018;
+constexpr unsigned kCmdStatusId = 3999;
+constexpr unsigned kSysCommandInfo = 0x120;
+constexpr unsigned kAdvanceButtonStyle = 0x12;
+constexpr kit::Color kLogIconMask = 0x808000;
+constexpr kit::Color kAdvanceIconMask = 0x00FF00;
+constexpr unsigned kLogExtendedStyles = kit::lvs::ExGridLines | kit::lvs::ExFullRowSelect;
+constexpr size_t kLabelTextPadding = 74;
+
+// A decimal number after optional blanks and sign, as "%d" reads it; empty
+// when the text does not start with one.
+std::optional<int> LeadingNumber(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    size_t digits = i;
+    if (digits < text.size() && (text[digits] == '+' || text[digits] == '-'))
+        ++digits;
+    if (digits >= text.size() || !std::isdigit(static_cast<unsigned char>(text[digits])))
+        return std::nullopt;
+    const long long value = std::strtoll(text.c_str() + i, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+void AdvanceRow(kit::Rect& row, int rowHeight)
+{
+    row.top = row.bottom + 1;
+    row.bottom = row.top + rowHeight;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+CDeviceDlg::CDeviceDlg(DeviceInfo d, CDeviceListDlg* l)
+    : kit::Dialog(DeviceDlgTemplate(), l != nullptr ? l->GetSafeHwnd() : nullptr)
+{
+    InitTimingTable();
+    m_pDevice = nullptr;
+    m_nBufferSize = 5000;
+    m_pListDlg = l;
+    m_info = std::move(d);
+
+    createDialog();
+
+    if (m_imageList.create(16, 16) && m_imageList.addStrip(artwork::LogIcons(), kLogIconMask) >= 0)
+        m_logList.setImageList(&m_imageList);
+
+    m_header.attach(m_logList);
+    m_logList.insertColumn(0, "Channel", kit::lvcfmt::Left, 60);
+    m_logList.insertColumn(1, "  time / sec  ", kit::lvcfmt::Left, 75);
+    m_logList.insertColumn(2, "   time div  ", kit::lvcfmt::Left, 75);
+    m_logList.insertColumn(3, "   I\u00b2C states" + std::string(27, ' '), kit::lvcfmt::Left, 130);
+    m_logList.setExtendedStyle(m_logList.getExtendedStyle() | kLogExtendedStyles);
+
+    m_bExpanded = 0;
+    // Height 8 of this face gives its smallest size, the dialog font.
+    m_pFont = new kit::Font(kit::Font::fromPointSize("MS Sans Serif", 8));
+    m_nLabelStyle = 0x5001010B;
+    m_nEditStyle = 0x50010080;
+    m_nButtonStyle = 0x50010000;
+
+    m_pDevice = CreateChipModel(m_info.DevName, this);
+
+    ComputeLayoutMetrics();
+
+    const kit::Rect w = getWindowRect();
+    const kit::Rect place = ScreenRectOf(IDC_DEV_STATUS_PLACE);
+    kit::Rect row;
+    row.left = place.left - w.left;
+    row.right = place.right - w.left;
+    row.bottom = place.top - w.top;
+    row.top = row.bottom - m_nRowHeight;
+    if (kit::Window* placeholder = getDlgItem(IDC_DEV_STATUS_PLACE))
+        placeholder->showWindow(kit::SwHide);
+
+    AddLabel("aa", row, kDescriptionId, 1);
+    AddLabel("addr  : idle", row, kAddrStatusId, 1);
+    AddLabel("", row, kCmdStatusId, 1);
+    m_rcFreeRow = row;
+
+    SetLabelText(kCmdStatusId, "Cmd : -", 1);
+
+    m_bCheckTiming = 0;
+    m_bRealWriteTime = 0;
+    m_nBufferSize = 5000;
+}
+
+CDeviceDlg::~CDeviceDlg()
+{
+    for (CHoverLabel* c : m_labels)
+        delete c;
+    for (CDeviceMaskEdit* c : m_maskEdits)
+        delete c;
+    for (CDeviceCheckBox* c : m_buttons)
+        delete c;
+    for (CDeviceHexEdit* c : m_hexEdits)
+        delete c;
+    delete m_pFont;
+    delete m_pDevice;
+}
+
+kit::Rect CDeviceDlg::ScreenRectOf(int id) const
+{
+    kit::Window* control = getDlgItem(id);
+    return control != nullptr ? control->getWindowRect() : kit::Rect{};
+}
+
+void CDeviceDlg::ComputeLayoutMetrics()
+{
+    const kit::Rect w = getWindowRect();
+    m_nRowWidth = ScreenRectOf(IDC_DEV_CHIP_STATE).left - w.left - 16;
+    m_nRowHeight = kit::menuBarHeight() - 2;
+    m_nRowsHeight = ScreenRectOf(IDC_DEV_SEPARATOR).top - w.top - m_nRowHeight;
+    m_rcWindow = w;
+}
+
+bool CDeviceDlg::OnInitDialog()
+{
+    kit::Dialog::OnInitDialog();
+    if (kit::Window* box = getDlgItem(IDC_DEV_REAL_WRITE_TIME))
+        box->showWindow(kit::SwHide);
+    if (kit::Window* placeholder = getDlgItem(IDC_DEV_STATUS_PLACE))
+        placeholder->showWindow(kit::SwHide);
+    ComputeLayoutMetrics();
+    return true;
+}
+
+void CDeviceDlg::DoDataExchange(kit::DataExchange& dx)
+{
+    kit::Dialog::DoDataExchange(dx);
+    kit::ddxControl(dx, IDC_DEV_ADVANCE, m_btnAdvance);
+    kit::ddxControl(dx, IDC_DEV_LOG, m_logList);
+    kit::ddxCheck(dx, IDC_DEV_CHECK_TIMING, m_bCheckTiming);
+    kit::ddxCheck(dx, IDC_DEV_REAL_WRITE_TIME, m_bRealWriteTime);
+    const unsigned int previousSize = m_nBufferSize;
+    kit::ddxUInt(dx, IDC_DEV_BUFFER_SIZE, m_nBufferSize);
+    // The ring needs at least one slot: 0 is refused like a non-number.
+    if (dx.saveAndValidate && !dx.failed && m_nBufferSize == 0) {
+        m_nBufferSize = previousSize;
+        kit::messageBox("Please enter a positive integer.");
+        dx.failed = true;
+        dx.failedId = IDC_DEV_BUFFER_SIZE;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Chip parameters
+
+void CDeviceDlg::LoadChipParams()
+{
+    const ChipProperty* maxSpeed = m_props.Find("MaxSpeed");
+    m_nMaxSpeed = LeadingNumber(maxSpeed != nullptr ? maxSpeed->Value : "100kHz").value_or(100);
+
+    if (const ChipProperty* memSize = m_props.Find("MemSize")) {
+        m_bHasMemory = 1;
+        m_nMemSize = LeadingNumber(memSize->Value).value_or(0);
+        SetLabelText(kCmdStatusId, "offset: -", 1);
+    } else {
+        m_bHasMemory = 0;
+        m_nMemSize = 0;
+    }
+
+    if (m_pDevice != nullptr)
+        m_pDevice->Reset();
+    const std::string description = m_pDevice != nullptr ? m_pDevice->CreateView() : std::string();
+    SetLabelText(kDescriptionId, description, 1);
+
+    setWindowText(m_info.DevName + Format(" (ID: %d)", m_nId));
+    RefreshLog();
+}
+
+// ---------------------------------------------------------------------------
+// The log ring and its view
+
+void CDeviceDlg::StoreLogEntry(const LogEntry& e)
+{
+    const size_t slot = static_cast<size_t>(m_nLogHead);
+    if (slot >= m_log.size())
+        m_log.resize(slot + 1);
+    m_log[slot] = e;
+    ++m_nLogHead;
+    if (static_cast<unsigned int>(m_nLogHead) >= m_nBufferSize)
+        m_nLogHead = 0;
+}
+
+void CDeviceDlg::InsertLogRow(const LogEntry& e)
+{
+    m_logList.insertItem(0, e.ChannelText(), e.icon);
+    m_logList.setItemText(0, 1, e.TimeText());
+    m_logList.setItemText(0, 2, e.DifferenceText());
+    m_logList.setItemText(0, 3, e.Text());
+}
+
+void CDeviceDlg::RefreshLog()
+{
+    if (m_bShown == 0)
+        return;
+    for (CHoverLabel* label : m_labels)
+        if (label->m_bRefresh == 1)
+            label->setWindowText(label->m_strText);
+    if (m_bExpanded != 1)
+        return;
+
+    const unsigned int head = static_cast<unsigned int>(m_nLogHead);
+    while (m_nLogCursor != head) {
+        // Slots past the end of the ring hold nothing: wait for the head.
+        if (m_nLogCursor >= m_log.size()) {
+            m_nLogCursor = head;
+            break;
+        }
+        const LogEntry& e = m_log[m_nLogCursor];
+        ++m_nLogCursor;
+        if (m_nLogCursor >= m_nBufferSize) {
+            // After a lowered Buffersize the head may lie at or past the new
+            // size, where the wrapped cursor never meets it: the cursor waits
+            // at the head, which returns to 0 with its next entry.
+            m_nLogCursor = head >= m_nBufferSize ? head : 0;
+        }
+        if (m_logList.getItemCount() > static_cast<int>(m_nBufferSize))
+            m_logList.deleteItem(m_logList.getItemCount() - 1);
+        InsertLogRow(e);
+    }
+}
+
+void CDeviceDlg::OnClearAll()
+{
+    m_logList.deleteAllItems();
+    m_nNextSample = 0;
+    m_samples.clear();
+    m_nLogCursor = 0;
+    m_nLogHead = 0;
+    m_log.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Window handlers
+
+kit::ImageList CDeviceDlg::LoadAdvanceIcons() const
+{
+    kit::ImageList icons(16, 16);
+    icons.addStrip(artwork::AdvanceIcons(), kAdvanceIconMask);
+    return icons;
+}
+
+void CDeviceDlg::OnShowWindow(bool show, int status)
+{
+    kit::Dialog::OnShowWindow(show, status);
+    m_bShown = 1;
+    m_logList.autoSizeColumns(-1);
+    ProcessSamples();
+
+    const kit::ImageList icons = LoadAdvanceIcons();
+    m_rcWindow.bottom = m_bExpanded == 0 ? ScreenRectOf(IDC_DEV_SEPARATOR).top
+                                         : ScreenRectOf(IDC_DEV_LOG).bottom + 5;
+    m_btnAdvance.setIcon(icons, m_bExpanded != 0 ? 1 : 0, 16, 16);
+    moveWindow(m_rcWindow, true);
+    m_btnAdvance.setXButtonStyle(kAdvanceButtonStyle, true);
+
+    if (m_bAddrMatched == 0 && m_pListDlg != nullptr)
+        m_pListDlg->SetDeviceState(m_nId, "idle");
+    RefreshLog();
+    updateData(false);
+}
+
+void CDeviceDlg::OnClose()
+{
+    m_bShown = 0;
+    kit::Dialog::OnClose();
+}
+
+void CDeviceDlg::OnCancelMode()
+{
+    m_bShown = 0;
+    kit::Dialog::OnCancelMode();
+}
+
+void CDeviceDlg::OnAdvance()
+{
+    const kit::ImageList icons = LoadAdvanceIcons();
+    kit::Rect r = getWindowRect();
+    if (m_bExpanded == 0) {
+        m_bExpanded = 1;
+        r.bottom = ScreenRectOf(IDC_DEV_LOG).bottom + 300;
+        m_btnAdvance.setIcon(icons, 1, 16, 16);
+        RefreshLog();
+    } else {
+        m_bExpanded = 0;
+        r.bottom = ScreenRectOf(IDC_DEV_SEPARATOR).top;
+        m_btnAdvance.setIcon(icons, 0, 16, 16);
+    }
+    moveWindow(r, true);
+    m_btnAdvance.setXButtonStyle(kAdvanceButtonStyle, true);
+}
+
+void CDeviceDlg::OnSize(int type, int cx, int cy)
+{
+    if (m_bShown == 0)
+        return;
+    kit::Dialog::OnSize(type, cx, cy);
+    const kit::Rect w = getWindowRect();
+    const kit::Rect s = ScreenRectOf(IDC_DEV_SEPARATOR);
+    if (w.right < s.right + 10) {
+        moveWindow(w.left, w.top, s.right + 10 - w.left, w.height(), true);
+        return;
+    }
+    const int left = s.left - w.left;
+    const int top = s.bottom - w.top + 15;
+    const int right = w.right - w.left - 10;
+    const int bottom = w.bottom - w.top - 50;
+    m_logList.moveWindow(left, top, std::max(0, right - left), std::max(0, bottom - top), true);
+}
+
+void CDeviceDlg::OnMove(int, int) {}
+
+bool CDeviceDlg::OnNotify(int id, int code, const kit::NotifyData& data)
+{
+    if (id == IDC_DEV_LOG && code == kit::HdnItemClick) {
+        bool sort = true;
+        if (data.button == kit::LeftButton)
+            m_bSortAscending = data.item == m_nSortColumn ? !m_bSortAscending : 1;
+        else if (data.button == kit::RightButton)
+            m_bSortAscending = m_header.getAscending() ? 1 : 0;
+        else
+            sort = false;
+        if (sort) {
+            m_nSortColumn = data.item;
+            m_header.setSortImage(m_nSortColumn, m_bSortAscending != 0);
+            m_logList.sortItemsByColumnText(m_nSortColumn, m_bSortAscending != 0);
+        }
+    }
+    return kit::Dialog::OnNotify(id, code, data);
+}
+
+void CDeviceDlg::OnUpdateData()
+{
+    updateData(true);
+}
+
+bool CDeviceDlg::OnCommand(int id, int code)
+{
+    if (code == kit::BnClicked) {
+        switch (id) {
+        case IDC_DEV_CHECK_TIMING:
+        case IDC_DEV_REAL_WRITE_TIME:
+            OnUpdateData();
+            return true;
+        case IDC_DEV_CLEAR_ALL:
+            OnClearAll();
+            return true;
+        case IDC_DEV_ADVANCE:
+            OnAdvance();
+            return true;
+        default:
+            break;
+        }
+    }
+    if (code == kit::EnChange && id == IDC_DEV_BUFFER_SIZE) {
+        OnUpdateData();
+        return true;
+    }
+    return kit::Dialog::OnCommand(id, code);
+}
+
+void CDeviceDlg::OnSysCommand(unsigned id, long param)
+{
+    if ((id & 0xFFF0u) == kSysCommandInfo) {
+        if (m_pDevice != nullptr)
+            m_pDevice->ShowInfo();
+        return;
+    }
+    kit::Dialog::OnSysCommand(id, param);
+}
+
+void CDeviceDlg::OnMouseMove(unsigned flags, kit::Point pt)
+{
+    if (m_pDevice != nullptr)
+        m_pDevice->OnMouseOver(0);
+    kit::Dialog::OnMouseMove(flags, pt);
+}
+
+// ---------------------------------------------------------------------------
+// Services for the chip model
+
+template <class Control>
+Control* CDeviceDlg::FindById(const std::vector<Control*>& controls, unsigned int id)
+{
+    for (Control* c : controls)
+        if (c->m_nCtrlId == id)
+            return c;
+    return nullptr;
+}
+
+int CDeviceDlg::GetChipParam(std::string kv[2])
+{
+    const ChipProperty* p = m_props.Find(kv[0]);
+    if (p == nullptr)
+        return 0;
+    kv[0] = p->Key;
+    kv[1] = p->Value;
+    return 1;
+}
+
+void CDeviceDlg::AddLabel(std::string text, kit::Rect& row, unsigned int id, int nextRow)
+{
+    auto* label = new CHoverLabel;
+    label->Create(text, m_nLabelStyle, row, this, id);
+    label->setFont(*m_pFont);
+    label->m_bRefresh = 1;
+    m_labels.push_back(label);
+    if (nextRow == 1)
+        AdvanceRow(row, m_nRowHeight);
+}
+
+void CDeviceDlg::AddMaskEdit(std::string mask, std::string literal, std::string defaultText,
+                             kit::Rect& row, unsigned int id, int nextRow)
+{
+    row.top -= 3;
+    row.bottom -= 1;
+    auto* edit = new CDeviceMaskEdit;
+    edit->Create("", m_nEditStyle, row, this, id);
+    edit->setFont(*m_pFont);
+    edit->setEditMask(mask, literal, defaultText);
+    m_maskEdits.push_back(edit);
+    if (nextRow == 1)
+        AdvanceRow(row, m_nRowHeight);
+    row.top += 3;
+    row.bottom += 1;
+}
+
+void CDeviceDlg::AddHexEdit(kit::Rect r, unsigned int id, const uint8_t* data, int length,
+                            int baseAddress, int /*unused*/)
+{
+    r.top -= 2;
+    r.bottom -= 2;
+    auto* view = new CDeviceHexEdit;
+    view->Create("", m_nEditStyle, r, this, id);
+    view->setBytesPerRow(8);
+    view->setOptions(m_bHexShowAddress != 0, m_bHexShowHex != 0, m_bHexShowAscii != 0,
+                     m_bHexWideAddress != 0);
+    view->setAddressBase(static_cast<uint32_t>(baseAddress));
+    view->setData(data, length > 0 ? static_cast<size_t>(length) : 0);
+    m_hexEdits.push_back(view);
+}
+
+void CDeviceDlg::AddCheckBox(std::string text, kit::Rect& row, unsigned int id, int nextRow, int kind)
+{
+    auto* box = new CDeviceCheckBox;
+    box->Create(text, m_nButtonStyle | static_cast<unsigned>(kind), row, this, id);
+    box->setFont(*m_pFont);
+    m_buttons.push_back(box);
+    if (nextRow == 1)
+        AdvanceRow(row, m_nRowHeight);
+}
+
+void CDeviceDlg::SetLabelText(unsigned int id, std::string text, int refresh)
+{
+    CHoverLabel* label = FindById(m_labels, id);
+    if (label == nullptr)
+        return;
+    label->m_strText = text + std::string(kLabelTextPadding, ' ');
+    label->m_bRefresh = refresh;
+    label->setWindowText(text);
+}
+
+void CDeviceDlg::SetCheck(unsigned int id, int state)
+{
+    if (auto* button = dynamic_cast<kit::Button*>(getDlgItem(static_cast<int>(id))))
+        button->setCheck(state);
+}
+
+int CDeviceDlg::GetCheck(unsigned int id)
+{
+    if (auto* button = dynamic_cast<kit::Button*>(getDlgItem(static_cast<int>(id))))
+        return button->getCheck();
+    return 0;
+}
+
+void CDeviceDlg::EnableControl(unsigned int id, int enable)
+{
+    if (kit::Window* control = getDlgItem(static_cast<int>(id)))
+        control->enableWindow(enable != 0);
+}
+
+std::string CDeviceDlg::GetEditText(unsigned int id)
+{
+    CDeviceMaskEdit* edit = FindById(m_maskEdits, id);
+    return edit != nullptr ? edit->GetText() : std::string();
+}
+
+void CDeviceDlg::SetEditText(unsigned int id, std::string text)
+{
+    CDeviceMaskEdit* edit = FindById(m_maskEdits, id);
+    if (edit == nullptr)
+        return;
+    edit->SetText(text);
+    edit->setWindowText(text);  // reports the change at once
+    const int end = static_cast<int>(text.size());
+    edit->setSel(end, end);
+}
+
+void CDeviceDlg::SetHexData(unsigned int id, const uint8_t* data, int length)
+{
+    if (CDeviceHexEdit* view = FindById(m_hexEdits, id))
+        view->setData(data, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+void CDeviceDlg::AddSysMenuItem(std::string text)
+{
+    if (text.empty())
+        return;
+    kit::Menu* menu = getSystemMenu();
+    if (menu == nullptr)
+        return;
+    menu->appendMenu(kit::mf::Separator);
+    menu->appendMenu(kit::mf::String, kSysCommandInfo, text);
+}
+
+void CDeviceDlg::SetAdd1Line(uint32_t value)
+{
+    WritePinSfr(m_info.ADD1_Info, value);
+}
+
+void CDeviceDlg::OnEditChanged(unsigned int id, std::string text)
+{
+    if (FindById(m_maskEdits, id) != nullptr && m_pDevice != nullptr)
+        m_pDevice->OnEditValue(id, std::move(text));
+}
+
+void CDeviceDlg::OnCheckChanged(unsigned int id, int state)
+{
+    if (m_pDevice != nullptr)
+        m_pDevice->OnCheckButton(id, state);
+}
+
+void WritePinSfr(PinInfo pin, uint32_t value)
+{
+    if (pin.SFR != 1 || g_hostFuncs.AgsiWriteSFR == nullptr)
+        return;
+    g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(pin.Address.val), value, pin.MASK);
+}
