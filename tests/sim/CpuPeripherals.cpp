@@ -1,0 +1,159 @@
+// Timers, external interrupts, the interrupt system and the serial port of
+// the 8051 core, with their cycle timing.
+#include "CpuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using cputest::Rig;
+
+namespace {
+
+constexpr uint8_t TCON = 0x88, TMOD = 0x89, TL0 = 0x8A, TL1 = 0x8B, TH0 = 0x8C, TH1 = 0x8D,
+                  SCON = 0x98, IE = 0xA8, IP = 0xB8, P3 = 0xB0, PCON = 0x87;
+
+// A loop of NOPs from 0x100; the vectors hold "INC R7; RETI" style handlers.
+void idleLoop(Rig& rig) {
+    rig.load({0x02, 0x01, 0x00});          // LJMP 0100h
+    rig.load({0x00, 0x80, 0xFD}, 0x100);   // NOP; SJMP back
+}
+
+TEST(CpuPeripherals, TimerModesOverflowAtTheirCount) {
+    struct Case {
+        const char* name;
+        uint8_t tmod, tl, th;
+        uint32_t cyclesToOverflow;
+        uint8_t tlAfter, thAfter;
+    } cases[] = {
+        {"mode 0 (13 bit)", 0x00, 0x1E, 0xFF, 2, 0x00, 0x00},
+        {"mode 1 (16 bit)", 0x01, 0xFE, 0xFF, 2, 0x00, 0x00},
+        {"mode 2 (reload)", 0x02, 0xFE, 0x80, 2, 0x80, 0x80},
+        {"mode 3 (TL0 8 bit)", 0x03, 0xFE, 0x12, 2, 0x00, 0x12},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        idleLoop(rig);
+        rig.sfr(TMOD) = c.tmod;
+        rig.sfr(TL0) = c.tl;
+        rig.sfr(TH0) = c.th;
+        rig.sfr(TCON) = 0x10;  // TR0
+        uint64_t cycles = 0;
+        while (!(rig.sfr(TCON) & 0x20) && cycles < 100000) cycles += rig.cpu.step();
+        EXPECT_EQ(cycles, c.cyclesToOverflow) << c.name;
+        EXPECT_EQ(rig.sfr(TL0), c.tlAfter) << c.name;
+        EXPECT_EQ(rig.sfr(TH0), c.thAfter) << c.name;
+    }
+}
+
+TEST(CpuPeripherals, TimerStartedByAnInstructionCountsFromTheNext) {
+    Rig rig;
+    rig.sfr(TMOD) = 0x01;
+    rig.load({0xD2, 0x8C, 0x00, 0x00, 0xC2, 0x8C, 0x00});  // SETB TR0; NOP; NOP; CLR TR0; NOP
+    rig.steps(5);
+    EXPECT_EQ(rig.sfr(TL0), 3) << "NOP, NOP and CLR TR0 counted";
+}
+
+TEST(CpuPeripherals, GateRunsTheTimerOnlyWhileIntPinIsHigh) {
+    Rig rig;
+    idleLoop(rig);
+    rig.sfr(TMOD) = 0x09;  // gate, mode 1
+    rig.sfr(TCON) = 0x10;
+    rig.sfr(P3) = 0xFB;    // INT0 low
+    rig.steps(10);
+    EXPECT_EQ(rig.sfr(TL0), 0);
+    rig.sfr(P3) = 0xFF;
+    uint64_t cycles = rig.steps(10);
+    EXPECT_EQ(rig.sfr(TL0), cycles);
+}
+
+TEST(CpuPeripherals, TimerInterruptVectorsAndReturns) {
+    Rig rig;
+    idleLoop(rig);
+    rig.load({0x0F, 0x32}, 0x0B);  // INC R7; RETI
+    rig.sfr(TMOD) = 0x02;
+    rig.sfr(TH0) = 0x00;           // overflow every 256 cycles
+    rig.sfr(IE) = 0x82;
+    rig.sfr(TCON) = 0x10;
+    rig.runTo(0x0B);
+    EXPECT_FALSE(rig.sfr(TCON) & 0x20) << "TF0 cleared by the hardware when vectoring";
+    uint64_t until = rig.m.states + 256 * 20;
+    while (rig.m.states < until) rig.cpu.step();
+    EXPECT_NEAR(rig.reg(7), 20, 1) << "one interrupt per 256 cycles";
+}
+
+TEST(CpuPeripherals, ExternalInterruptEdgeAndLevel) {
+    // Edge: one interrupt per falling edge; level: again while the pin stays low.
+    for (bool edge : {true, false}) {
+        Rig rig;
+        idleLoop(rig);
+        rig.load({0x0F, 0x32}, 0x03);  // INC R7; RETI
+        rig.sfr(IE) = 0x81;
+        rig.sfr(TCON) = edge ? 0x01 : 0x00;
+        rig.steps(4);
+        EXPECT_EQ(rig.reg(7), 0);
+        rig.sfr(P3) = 0xFB;  // INT0 low
+        rig.steps(40);
+        if (edge)
+            EXPECT_EQ(rig.reg(7), 1);
+        else
+            EXPECT_GT(rig.reg(7), 5);
+        rig.sfr(P3) = 0xFF;
+        uint8_t count = rig.reg(7);
+        rig.steps(20);
+        EXPECT_EQ(rig.reg(7), count) << (edge ? "edge" : "level");
+    }
+}
+
+TEST(CpuPeripherals, HighPriorityInterruptsALowOne) {
+    Rig rig;
+    idleLoop(rig);
+    // Timer 0 handler (low): waits in a loop until R6 is set by INT0.
+    rig.load({0xEE, 0x60, 0xFD, 0x32}, 0x0B);  // MOV A,R6; JZ $-1; RETI
+    rig.load({0x7E, 0x01, 0x32}, 0x03);        // MOV R6,#1; RETI (INT0, high)
+    rig.sfr(TMOD) = 0x02;
+    rig.sfr(IE) = 0x83;
+    rig.sfr(IP) = 0x01;
+    rig.sfr(TCON) = 0x11;  // TR0, INT0 on edges
+    rig.runTo(0x0B);
+    rig.steps(10);
+    EXPECT_EQ(rig.reg(6), 0);
+    rig.sfr(P3) = 0xFB;
+    rig.runTo(0x03, 20);
+    EXPECT_EQ(rig.cpu.pc(), 0x03) << "the high-level INT0 interrupts the timer handler";
+    rig.steps(2);
+    rig.runTo(0x100, 50);
+    EXPECT_EQ(rig.cpu.pc(), 0x100);
+    EXPECT_EQ(rig.reg(6), 1);
+}
+
+TEST(CpuPeripherals, SerialMode1SendsAtTimer1BaudRate) {
+    for (bool smod : {false, true}) {
+        Rig rig;
+        idleLoop(rig);
+        rig.sfr(TMOD) = 0x20;             // timer 1 mode 2
+        rig.sfr(TH1) = rig.sfr(TL1) = 0xFD;  // overflow every 3 cycles
+        rig.sfr(TCON) = 0x40;
+        rig.sfr(SCON) = 0x40;             // mode 1
+        rig.sfr(PCON) = smod ? 0x80 : 0x00;
+        rig.load({0x75, 0x99, 'A'}, 0x100);  // MOV SBUF,#'A'
+        rig.load({0x00, 0x80, 0xFD}, 0x103);
+        rig.steps(1);
+        uint64_t cycles = 0;
+        while (!(rig.sfr(SCON) & 0x02) && cycles < 100000) cycles += rig.cpu.step();
+        // 10 bits of 32 (16 with SMOD) overflows of 3 cycles each.
+        uint64_t expected = 10u * (smod ? 16u : 32u) * 3u;
+        EXPECT_NEAR(double(cycles), double(expected), 3.0) << "SMOD " << smod;
+        EXPECT_EQ(rig.serial, std::vector<uint8_t>{'A'});
+    }
+}
+
+TEST(CpuPeripherals, SerialWithoutTimer1NeverFinishes) {
+    Rig rig;
+    idleLoop(rig);
+    rig.sfr(SCON) = 0x40;
+    rig.load({0x75, 0x99, 'A'}, 0x100);
+    rig.steps(2000);
+    EXPECT_TRUE(rig.serial.empty());
+    EXPECT_FALSE(rig.sfr(SCON) & 0x02);
+}
+
+}  // namespace
