@@ -78,8 +78,8 @@ HexLoad loadIntelHex(std::string_view text, std::vector<uint8_t>& code) {
         if (auto why = decodeRecord(line.substr(1), rec)) return fail(*why);
         if (rec.size() < 5) return fail("truncated record");
         size_t count = rec[0];
-        if (rec.size() < count + 5) return fail("truncated record (" + std::to_string(rec.size() - 5) +
-                                                " of " + std::to_string(count) + " data bytes)");
+        if (rec.size() < count + 5) return fail("truncated record (" + std::to_string(rec.size()) + " of " +
+                                                std::to_string(count + 5) + " bytes)");
         if (rec.size() > count + 5) return fail("record longer than its byte count");
         uint8_t sum = 0;
         for (size_t i = 0; i + 1 < rec.size(); ++i) sum = uint8_t(sum + rec[i]);

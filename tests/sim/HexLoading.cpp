@@ -1,0 +1,87 @@
+// Intel HEX loading: good files load, every fault names its line and loads nothing.
+#include "sim/IntelHex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const char* kGood =
+    ":03000000020006F5\n"
+    ":0300030002006791\n"
+    ":00000001FF\n";
+
+TEST(HexLoading, LoadsRecordsIntoAFreshImage) {
+    std::vector<uint8_t> code(0x10000, 0x11);
+    auto load = sim::loadIntelHex(kGood, code);
+    ASSERT_TRUE(load.ok) << load.error;
+    EXPECT_EQ(load.bytesLoaded, 6u);
+    ASSERT_EQ(code.size(), sim::kCodeSize);
+    EXPECT_EQ(code[0], 0x02);
+    EXPECT_EQ(code[2], 0x06);
+    EXPECT_EQ(code[5], 0x67);
+    EXPECT_EQ(code[6], sim::kErasedCode) << "bytes of the previous image are gone";
+}
+
+TEST(HexLoading, AcceptsCrLfAndBlankLinesAndLowerCase) {
+    std::vector<uint8_t> code;
+    auto load = sim::loadIntelHex("\r\n:03000000020006f5\r\n\r\n:00000001ff\r\n", code);
+    ASSERT_TRUE(load.ok) << load.error;
+    EXPECT_EQ(code[1], 0x00);
+}
+
+TEST(HexLoading, FaultsNameTheLineAndLoadNothing) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {":03000000020006F5\n:0300030002006792\n:00000001FF\n", "line 2: bad checksum 0x92, expected 0x91"},
+        {":03000000020006F5\n:00000007F9\n:00000001FF\n", "line 2: unknown record type 0x07"},
+        {":02FFFF000102FD\n:00000001FF\n", "line 1: data outside code memory (2 bytes at 0xFFFF)"},
+        {":020000040001F9\n:0100000000FF\n:00000001FF\n", "line 2: data outside code memory (1 bytes at 0x10000)"},
+        {":03000000020006F5\n:030003000200\n", "line 2: truncated record (6 of 8 bytes)"},
+        {":0300\n", "line 1: truncated record"},
+        {"03000000020006F5\n:00000001FF\n", "line 1: does not start with ':'"},
+        {":0300000002000G\n", "line 1: not a hex digit at column 15"},
+        {":03000000020006F\n", "line 1: odd number of hex digits"},
+        {":03000000020006F5\n", "line 1: file ends without an end-of-file record"},
+        {"", "line 1: file ends without an end-of-file record"},
+        {":0300000002000600F5\n:00000001FF\n", "line 1: record longer than its byte count"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> code(0x10000, 0x5A);
+        auto load = sim::loadIntelHex(c.text, code);
+        EXPECT_FALSE(load.ok) << c.text;
+        EXPECT_EQ(load.error, c.message) << c.text;
+        EXPECT_EQ(code[0], 0x5A) << "nothing loaded: " << c.text;
+    }
+}
+
+TEST(HexLoading, SurvivesArbitraryBytes) {
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += char((i * 131 + 7) & 0xFF);
+    std::vector<uint8_t> code;
+    EXPECT_FALSE(sim::loadIntelHex(junk, code).ok);
+    EXPECT_FALSE(sim::loadIntelHex(std::string(":") + junk, code).ok);
+    EXPECT_TRUE(code.empty());
+}
+
+TEST(HexLoading, FileErrorsStartWithThePath) {
+    std::vector<uint8_t> code;
+    auto missing = sim::loadIntelHexFile("/nonexistent/fw.ihx", code);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, "/nonexistent/fw.ihx: cannot open the file");
+
+    auto path = std::filesystem::temp_directory_path() / "wendra-hex-test.ihx";
+    {
+        std::ofstream out(path);
+        out << ":03000000020006F6\n:00000001FF\n";
+    }
+    auto bad = sim::loadIntelHexFile(path.string(), code);
+    EXPECT_EQ(bad.error, path.string() + ": line 1: bad checksum 0xF6, expected 0xF5");
+    std::filesystem::remove(path);
+}
+
+}  // namespace
