@@ -1,5 +1,7 @@
 #include "setup/WinPosStore.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -37,10 +39,9 @@ int HexDigit(char c)
     return -1;
 }
 
-// Up to count hexadecimal numbers separated by commas, blanks before a number
-// skipped; stops at the first one that does not parse. Each keeps its low 32
-// bits and is read as a signed 32-bit number (fffffff6 is -10).
-std::vector<int32_t> ParseHexList(const std::string& text, std::size_t count)
+}  // namespace
+
+std::vector<int32_t> ParseWinPosNumbers(const std::string& text, std::size_t count)
 {
     std::vector<int32_t> numbers;
     std::size_t at = 0;
@@ -65,10 +66,14 @@ std::vector<int32_t> ParseHexList(const std::string& text, std::size_t count)
     return numbers;
 }
 
-// The file name of a path, without drive and directory.
+namespace {
+
+// The file name of a path, without drive and directory; empty when the path
+// names no file ("dir/", "..").
 std::string FileNameOf(const std::string& path)
 {
-    return std::filesystem::path(path).filename().string();
+    std::string name = std::filesystem::path(path).filename().string();
+    return name == "." || name == ".." ? std::string() : name;
 }
 
 }  // namespace
@@ -97,14 +102,14 @@ std::string CWinPosStore::Load(const std::string& key)
     if (!place)
         return {};
     // A place without four numbers leaves the window where it is.
-    const std::vector<int32_t> edges = ParseHexList(*place, 4);
+    const std::vector<int32_t> edges = ParseWinPosNumbers(*place, 4);
     if (m_pWnd && edges.size() == 4) {
         const int top = edges[0], bottom = edges[1], left = edges[2], right = edges[3];
         m_pWnd->moveWindow(left, top, right - left, bottom - top, true);
     }
     if (const std::optional<std::string> masks = ReadEntry("Mask Info", key); masks && m_pWnd) {
         int* flags[] = {&m_pWnd->m_bShowVirtual, &m_pWnd->m_bShowSfr, &m_pWnd->m_bShowPublic};
-        const std::vector<int32_t> values = ParseHexList(*masks, 3);
+        const std::vector<int32_t> values = ParseWinPosNumbers(*masks, 3);
         for (std::size_t i = 0; i < values.size(); ++i)
             *flags[i] = values[i];
     }

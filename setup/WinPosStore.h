@@ -3,13 +3,21 @@
 // "WinPos.ini" in the host's project directory.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class CDeviceListDlg;
 
 // The host's current project directory, ending with a path separator; empty
 // when the host gives none.
 std::string ProjectDirectory();
+
+// Up to count hexadecimal numbers separated by commas, blanks before a number
+// skipped, as "%x, %x, ..." writes them; stops at the first one that does not
+// parse. Each keeps its low 32 bits, read as signed (fffffff6 is -10).
+std::vector<int32_t> ParseWinPosNumbers(const std::string& text, std::size_t count);
 
 class CWinPosStore {
 public:

@@ -1,0 +1,415 @@
+// The set-up file writer and reader: the exact format, the round trip, the
+// reader's line rules and its one record, failures that keep the old file.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "kit/TestSupport.h"
+#include "setup/SetupFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+PinInfo Pin(uint32_t mask, const std::string& name, uint64_t val, uint32_t type, uint8_t bitMask,
+            const std::string& role, const std::string& symbol)
+{
+    PinInfo pin;
+    pin.Address.Mask = mask;
+    pin.Address.Name = name;
+    pin.Address.val = val;
+    pin.Address.type = type;
+    pin.Address.Ok = 1;
+    pin.SFR = 1;
+    pin.VTREG = 0;
+    pin.value = bitMask;
+    pin.MASK = bitMask;
+    pin.length = 0;
+    pin.SymbolName = role;
+    pin.Symbol = symbol;
+    return pin;
+}
+
+DeviceInfo Pcf8574()
+{
+    DeviceInfo d;
+    d.DevName = "PCF8574";
+    d.DevType = "I/O Expander";
+    d.DevAddr = 0x40;
+    d.SCL_Info = Pin(0x207, "P1", 0x1f0000090ull, 0x3, 0x40, "SCL", "P1.6");
+    d.SDA_Info = Pin(0x207, "P1", 0xf0000090ull, 0x3, 0x80, "SDA", "P1.7");
+    d.ADD1_Info = Pin(0x207, "P3", 0xf00000b0ull, 0x3, 0x04, "INT", "P3 . 2");
+    d.ADD2_Info.Address.type = 0xff;
+    return d;
+}
+
+DeviceInfo Lm75()
+{
+    DeviceInfo d;
+    d.DevName = "LM75A";
+    d.DevType = "Temperature";
+    d.DevAddr = 0x9e;
+    d.SCL_Info = Pin(0x207, "P2", 0xf00000a0ull, 0x3, 0x01, "SCL", "P2.0");
+    d.SDA_Info = Pin(0x207, "P2", 0xf00000a0ull, 0x3, 0x02, "SDA", "P2.1");
+    d.SDA_Info.length = 255;
+    d.SDA_Info.VTREG = 1;
+    d.ADD1_Info.Address.type = 0xff;
+    d.ADD2_Info.Address.type = 0xff;
+    return d;
+}
+
+// The fields as one comparable text.
+std::string Describe(const PinInfo& p)
+{
+    std::ostringstream out;
+    out << p.Address.Mask << '|' << p.Address.Name << '|' << p.Address.val << '|' << p.Address.type << '|'
+        << p.Address.Ok << '|' << p.SFR << '|' << p.VTREG << '|' << int(p.value) << '|' << int(p.MASK) << '|'
+        << p.length << '|' << p.SymbolName << '|' << p.Symbol;
+    return out.str();
+}
+std::string Describe(const DeviceInfo& d)
+{
+    return d.DevName + '|' + d.DevType + '|' + std::to_string(d.DevAddr) + "\n " + Describe(d.SCL_Info) + "\n " +
+           Describe(d.SDA_Info) + "\n " + Describe(d.ADD1_Info) + "\n " + Describe(d.ADD2_Info);
+}
+
+// What a round trip makes of a device: the upper half of Address.val and the
+// blanks of texts are lost.
+DeviceInfo AfterRoundTrip(DeviceInfo d)
+{
+    auto strip = [](std::string& s) { std::erase(s, ' '); };
+    strip(d.DevName);
+    strip(d.DevType);
+    for (PinInfo* p : {&d.SCL_Info, &d.SDA_Info, &d.ADD1_Info, &d.ADD2_Info}) {
+        p->Address.val &= 0xffffffffull;
+        strip(p->Address.Name);
+        strip(p->SymbolName);
+        strip(p->Symbol);
+    }
+    return d;
+}
+
+std::vector<DeviceInfo> ReadText(const std::string& text)
+{
+    std::vector<DeviceInfo> devices;
+    SetupFileReader reader([&](const DeviceInfo& d) { devices.push_back(d); });
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        reader.ReadLine(line);
+    }
+    reader.Finish();
+    return devices;
+}
+
+class SetupFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("wendra-setupfile-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        kit::test::clearMessageTexts();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::vector<DeviceInfo> Load(const fs::path& path, int* result = nullptr)
+    {
+        std::vector<DeviceInfo> devices;
+        const int r = ReadSetupFileDevices(path.string(), [&](const DeviceInfo& d) { devices.push_back(d); });
+        if (result)
+            *result = r;
+        return devices;
+    }
+    // Files in dir other than the given one (left-over temporary files).
+    std::vector<std::string> Others(const fs::path& keep)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path() != keep)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST(SetupFileFormat, BlockIsWrittenLineByLineWithCrLf)
+{
+    const std::string block = SetupFileBlock(Pcf8574());
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < block.size();) {
+        const size_t end = block.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
+        lines.push_back(block.substr(start, end - start));
+        start = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 59u);
+    EXPECT_EQ(block.find('\n'), block.find("\r\n") + 1);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "//************** new device ******************"},
+        {2, "[SCL_Info]"},
+        {3, "DevName: PCF8574"},
+        {4, "DevType: I/O Expander"},
+        {5, "DevAddr: 0x40"},
+        {6, "Address.Mask: 0x207"},
+        {7, "Address.Name: P1"},
+        {8, "Address.val: 0xf0000090"},  // low 32 bits only
+        {9, "Address.type: 0x3"},
+        {10, "Address.Ok: 1"},
+        {11, "SFR: 1"},
+        {12, "VTREG: 0"},
+        {13, "value: 0x40"},
+        {14, "MASK: 0x40"},
+        {15, "length: 0"},
+        {16, "SymbolName: SCL"},
+        {17, "Symbol: P1.6"},
+        {18, ""},
+        {19, "[SDA_Info]"},
+        {27, "MASK: 0x80"},
+        {31, "Symbol: P1.7"},
+        {32, ""},
+        {33, "[ADD1_Info]"},
+        {36, "Address.val: 0xf00000b0"},
+        {45, "Symbol: P3 . 2"},
+        {46, ""},
+        {47, "[ADD2_Info]"},
+        {48, "Address.Mask: 0x0"},
+        {49, "Address.Name: "},
+        {51, "Address.type: 0xff"},
+        {58, "SymbolName: "},
+        {59, "Symbol: "},
+    };
+    for (const auto& [number, text] : expected)
+        EXPECT_EQ(lines[number - 1], text) << "line " << number;
+}
+
+TEST_F(SetupFileTest, RoundTripKeepsEverythingButUpperValAndBlanks)
+{
+    const std::vector<DeviceInfo> saved = {Pcf8574(), Lm75()};
+    const fs::path file = dir / "two.I2C";
+    WriteSetupFileDevices(file.string(), saved);
+    EXPECT_TRUE(kit::test::messageTexts().empty());
+    EXPECT_EQ(ReadAll(file), SetupFileBlock(saved[0]) + SetupFileBlock(saved[1]));
+
+    int result = -1;
+    const std::vector<DeviceInfo> loaded = Load(file, &result);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(loaded.size(), 2u);
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(Describe(loaded[i]), Describe(AfterRoundTrip(saved[i])));
+    EXPECT_EQ(loaded[0].SCL_Info.Address.val, 0xf0000090ull);
+    EXPECT_EQ(loaded[0].ADD1_Info.Symbol, "P3.2");
+}
+
+TEST_F(SetupFileTest, LoadingTwiceListsTwice)
+{
+    const fs::path file = dir / "one.I2C";
+    WriteSetupFileDevices(file.string(), {Lm75()});
+    std::vector<DeviceInfo> all = Load(file);
+    const std::vector<DeviceInfo> again = Load(file);
+    all.insert(all.end(), again.begin(), again.end());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(Describe(all[0]), Describe(all[1]));
+}
+
+TEST(SetupFileReader, LineRules)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t devices;
+        std::function<void(const std::vector<DeviceInfo>&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"no SCL_Info section", "DevName: LM75A\r\n[SDA_Info]\r\nSFR: 1\r\n", 0, nullptr},
+        {"lower-case section starts no device", "[scl_info]\r\nDevName: LM75A\r\n", 0, nullptr},
+        {"text after the bracket names no section", "[SCL_Info]x\r\nDevName: A\r\n", 0, nullptr},
+        {"keys before the first section fill the first device",
+         "DevName: LM75A\r\nDevAddr: 0x90\r\n[SCL_Info]\r\nSFR: 1\r\n", 1,
+         [](const auto& d) {
+             EXPECT_EQ(d[0].DevName, "LM75A");
+             EXPECT_EQ(d[0].DevAddr, 0x90u);
+             EXPECT_EQ(d[0].SCL_Info.SFR, 1u);
+         }},
+        {"a lower-case key is ignored", "[SCL_Info]\r\ndevname: LM75A\r\nDEVADDR: 0x90\r\n", 1,
+         [](const auto& d) {
+             EXPECT_EQ(d[0].DevName, "");
+             EXPECT_EQ(d[0].DevAddr, 0u);
+         }},
+        {"a missing key keeps the previous device's value",
+         "[SCL_Info]\r\nDevName: A\r\nDevAddr: 0x90\r\nSymbol: P1.6\r\n[SDA_Info]\r\nMASK: 0x80\r\n"
+         "[SCL_Info]\r\nDevName: B\r\n",
+         2,
+         [](const auto& d) {
+             EXPECT_EQ(d[1].DevName, "B");
+             EXPECT_EQ(d[1].DevAddr, 0x90u);
+             EXPECT_EQ(d[1].SCL_Info.Symbol, "P1.6");
+             EXPECT_EQ(d[1].SDA_Info.MASK, 0x80);
+             EXPECT_EQ(d[1].ADD2_Info.Address.type, 0xffu);  // the start value
+         }},
+        {"';' and '//' are cut", "[SCL_Info]\r\nDevAddr: 0x48; // the address\r\nSymbol: P1;.6\r\n", 1,
+         [](const auto& d) {
+             EXPECT_EQ(d[0].DevAddr, 0x48u);
+             EXPECT_EQ(d[0].SCL_Info.Symbol, "P1.6");
+         }},
+        {"device keys outside the SCL section are ignored",
+         "[SCL_Info]\r\nDevName: A\r\n[SDA_Info]\r\nDevName: B\r\nDevAddr: 0x10\r\n", 1,
+         [](const auto& d) {
+             EXPECT_EQ(d[0].DevName, "A");
+             EXPECT_EQ(d[0].DevAddr, 0u);
+         }},
+        {"an unknown section keeps the current one", "[SCL_Info]\r\n[SDA_Info]\r\n[Other]\r\nMASK: 0x2\r\n", 1,
+         [](const auto& d) {
+             EXPECT_EQ(d[0].SDA_Info.MASK, 2);
+             EXPECT_EQ(d[0].SCL_Info.MASK, 0);
+         }},
+        {"numbers: wide values, signs, bad values",
+         "[SCL_Info]\r\nvalue: 0x1ff\r\nAddress.val: 0xfedcba9876543210\r\nSFR: -1\r\nlength: x7\r\n"
+         "Address.Mask:\r\nDevAddr:\t0X9E\r\n[ADD1_Info]\r\nAddress.type: 7\r\n",
+         1,
+         [](const auto& d) {
+             EXPECT_EQ(d[0].SCL_Info.value, 0xff);
+             EXPECT_EQ(d[0].SCL_Info.Address.val, 0x76543210ull);
+             EXPECT_EQ(d[0].SCL_Info.SFR, 0xffffffffu);
+             EXPECT_EQ(d[0].SCL_Info.length, 0u);
+             EXPECT_EQ(d[0].SCL_Info.Address.Mask, 0u);
+             EXPECT_EQ(d[0].DevAddr, 0x9eu);
+             EXPECT_EQ(d[0].ADD1_Info.Address.type, 7u);
+         }},
+        {"a value keeps its later colons, loses its blanks", "[SCL_Info]\r\nSymbol: a b:c\r\nfoo\r\n", 1,
+         [](const auto& d) { EXPECT_EQ(d[0].SCL_Info.Symbol, "ab:c"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<DeviceInfo> devices = ReadText(c.text);
+        ASSERT_EQ(devices.size(), c.devices);
+        if (c.check)
+            c.check(devices);
+    }
+}
+
+TEST_F(SetupFileTest, SaveWithNoDeviceWritesNothing)
+{
+    const fs::path file = dir / "empty.I2C";
+    EXPECT_EQ(WriteSetupFileDevices(file.string(), {}), 0);
+    EXPECT_EQ(kit::test::messageTexts(), std::vector<std::string>{"No data available"});
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SetupFileTest, SaveFailingPartWayKeepsTheOldFile)
+{
+    const fs::path file = dir / "old.I2C";
+    const std::string old = SetupFileBlock(Lm75());
+    WriteAll(file, old);
+
+    // A file size limit below the new content makes a write fail part-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 2000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    WriteSetupFileDevices(file.string(), {Pcf8574(), Pcf8574(), Pcf8574()});
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_TRUE(Others(file).empty()) << "the temporary file is removed";
+    ASSERT_EQ(kit::test::messageTexts().size(), 1u);
+    EXPECT_NE(kit::test::messageTexts()[0].find(file.string()), std::string::npos);
+}
+
+TEST_F(SetupFileTest, SaveThatCannotReplaceReportsAndKeepsWhatIsThere)
+{
+    struct Case {
+        const char* name;
+        fs::path target;
+    };
+    fs::create_directories(dir / "folder.I2C" / "inside");
+    WriteAll(dir / "plain", "a file");
+    const std::vector<Case> cases = {
+        {"target is a directory", dir / "folder.I2C"},
+        {"parent is a file", dir / "plain" / "x.I2C"},
+        {"parent is missing", dir / "missing" / "x.I2C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::test::clearMessageTexts();
+        WriteSetupFileDevices(c.target.string(), {Lm75()});
+        ASSERT_EQ(kit::test::messageTexts().size(), 1u);
+        EXPECT_NE(kit::test::messageTexts()[0].find(c.target.string()), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.I2C" / "inside"));
+    EXPECT_EQ(ReadAll(dir / "plain"), "a file");
+    std::vector<std::string> left = Others({});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"folder.I2C", "plain"}));
+}
+
+TEST_F(SetupFileTest, SaveReplacesAnExistingFileKeepingItsMode)
+{
+    const fs::path file = dir / "mode.I2C";
+    WriteAll(file, "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    WriteSetupFileDevices(file.string(), {Lm75()});
+    EXPECT_EQ(ReadAll(file), SetupFileBlock(Lm75()));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(SetupFileTest, ReadFailuresReportAndAddNothing)
+{
+    for (const fs::path& path : {dir / "absent.I2C", dir}) {
+        SCOPED_TRACE(path.string());
+        kit::test::clearMessageTexts();
+        int result = -1;
+        EXPECT_TRUE(Load(path, &result).empty());
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(kit::test::messageTexts().size(), 1u);
+        EXPECT_NE(kit::test::messageTexts()[0].find(path.string()), std::string::npos);
+    }
+}
+
+TEST_F(SetupFileTest, BadInputDoesNoHarm)
+{
+    std::mt19937 random(7);
+    std::string bytes(200000, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    WriteAll(dir / "random.I2C", bytes);
+    int result = -1;
+    Load(dir / "random.I2C", &result);
+    EXPECT_EQ(result, 1);
+
+    const std::string longText(100000, 'x');
+    WriteAll(dir / "long.I2C", "[SCL_Info]\r\nDevName: " + longText + "\r\nSymbol: " + longText + "[" + "\r\n" +
+                                   std::string(100000, '[') + "\r\n" + longText + "\r\n");
+    const std::vector<DeviceInfo> devices = Load(dir / "long.I2C", &result);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].DevName, longText);
+    EXPECT_EQ(devices[0].SCL_Info.Symbol, "");
+}
