@@ -100,7 +100,7 @@ bool CDeviceHexEdit::Create(const std::string& text, unsigned style, const kit::
 void CDeviceHexEdit::OnLButtonDblClk(unsigned, kit::Point) {}
 
 // The view is a plain window for the wheel: it does not scroll.
-bool CDeviceHexEdit::OnMouseWheel(unsigned flags, short delta, kit::Point pt)
+bool CDeviceHexEdit::OnMouseWheel(unsigned, short, kit::Point)
 {
-    return kit::Window::OnMouseWheel(flags, delta, pt);
+    return false;
 }

@@ -334,6 +334,8 @@ kit::ImageList CDeviceDlg::LoadAdvanceIcons() const
 
 void CDeviceDlg::OnShowWindow(bool show, int status)
 {
+    if (m_bEndingDialog)
+        return;
     kit::Dialog::OnShowWindow(show, status);
     m_bShown = 1;
     m_logList.autoSizeColumns(-1);
@@ -356,6 +358,20 @@ void CDeviceDlg::OnClose()
 {
     m_bShown = 0;
     kit::Dialog::OnClose();
+}
+
+void CDeviceDlg::OnOK()
+{
+    m_bEndingDialog = true;
+    kit::Dialog::OnOK();
+    m_bEndingDialog = false;
+}
+
+void CDeviceDlg::OnCancel()
+{
+    m_bEndingDialog = true;
+    kit::Dialog::OnCancel();
+    m_bEndingDialog = false;
 }
 
 void CDeviceDlg::OnCancelMode()

@@ -142,6 +142,8 @@ public:
     void OnShowWindow(bool show, int status) override;
     void OnClose() override;
     void OnCancelMode() override;
+    void OnOK() override;
+    void OnCancel() override;
     bool OnCommand(int id, int code) override;
     void OnSysCommand(unsigned id, long param) override;
     void OnMouseMove(unsigned flags, kit::Point pt) override;
@@ -215,6 +217,9 @@ public:
     unsigned int m_nLogCursor = 0;
 
 private:
+    // Ending the dialog hides the window without a show-window message.
+    bool m_bEndingDialog = false;
+
     void ComputeLayoutMetrics();
     kit::Rect ScreenRectOf(int id) const;
     kit::ImageList LoadAdvanceIcons() const;

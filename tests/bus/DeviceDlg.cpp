@@ -401,6 +401,16 @@ TEST_F(DeviceDlgTest, EveryShowMessageMarksShownAndTheCloseBoxClearsIt)
     EXPECT_EQ(dlg->m_bShown, 1);
 }
 
+TEST_F(DeviceDlgTest, EnterEndsTheDialogButLeavesItMarkedShown)
+{
+    auto dlg = MakeWindow("TMP_DEVICE");
+    dlg->showWindow(kit::SwShowNormal);
+    kit::test::activate(*dlg);
+    kit::test::pressKey(*dlg->getDlgItem(IDC_DEV_BUFFER_SIZE), kit::vk::Return);
+    EXPECT_FALSE(dlg->isWindowVisible());
+    EXPECT_EQ(dlg->m_bShown, 1);
+}
+
 TEST_F(DeviceDlgTest, ShowMovesTheWindowBackToItsPlaceAndFitsItToTheState)
 {
     auto dlg = MakeWindow("TMP_DEVICE");
