@@ -2,6 +2,8 @@
 
 #include "bus/DeviceControls.h"
 #include "bus/DeviceListDlg.h"
+#include "chips/DevicePCF8574.h"
+#include "chips/DevicePCF8575.h"
 #include "chips/DeviceTmp.h"
 #include "chips/I2cDevice.h"
 #include "host/Format.h"
@@ -33,6 +35,9 @@ struct ChipModelEntry {
 };
 
 const ChipModelEntry kChipModels[] = {
+    {"PCF8574", Make<CDevicePCF8574>},
+    {"PCF8574A", Make<CDevicePCF8574>},
+    {"PCF8575", Make<CDevicePCF8575>},
     {"TMP_DEVICE", Make<CDeviceTmp>},
 };
 

@@ -1,0 +1,264 @@
+#include "chips/DevicePCF8575.h"
+
+#include "bus/DeviceDlg.h"
+#include "chips/DevicePCF8574.h"
+#include "chips/InfoDlg.h"
+#include "host/Format.h"
+#include "host/HostLink.h"
+
+CDevicePCF8575* g_pPCF8575 = nullptr;
+
+void PCF8575IoWatchProc()
+{
+    if (g_pPCF8575 != nullptr)
+        g_pPCF8575->OnVtregChanged();
+}
+
+namespace {
+
+constexpr unsigned int kLatchEditHigh = 4000;
+constexpr unsigned int kPinEditHigh = 4001;
+constexpr unsigned int kLatchEditLow = 4002;
+constexpr unsigned int kPinEditLow = 4003;
+constexpr unsigned int kInterruptLabel = 4038;
+
+// Port 0 is bits 15..8, Port 1 bits 7..0.
+constexpr unsigned int LatchBox(int bit) { return bit >= 8 ? 4020 - bit : 4028 - bit; }
+constexpr unsigned int PinBox(int bit) { return bit >= 8 ? 4028 - bit : 4036 - bit; }
+
+bool IsBit(unsigned value, int bit) { return ((value >> bit) & 1u) != 0; }
+
+std::string UpperByte(unsigned value) { return Format("0x%02X", value & 0xFF); }
+
+}  // namespace
+
+CDevicePCF8575::CDevicePCF8575(CDeviceDlg* wnd) : m_pWnd(wnd), m_bViewBuilt(0)
+{
+    g_pPCF8575 = this;
+}
+
+CDevicePCF8575::~CDevicePCF8575()
+{
+    g_pPCF8575 = nullptr;
+}
+
+void CDevicePCF8575::ShowInfo()
+{
+    CInfoDlg dlg(2, 4, "PCF8575", nullptr);
+    dlg.doModal();
+}
+
+// The controls are built by the window's CreateView call that follows.
+void CDevicePCF8575::Reset()
+{
+    m_nLatch = 0xFFFF;
+    m_nReference = 0xFFFF;
+    m_pWnd->m_bCmdAck = 0;
+    m_tip.SetParentWnd(m_pWnd);
+    m_bWriting = 0;
+    m_bMsbNext = 1;
+    DefineVtregs();
+}
+
+void CDevicePCF8575::DefineVtregs()
+{
+    const std::string name = Format("PCF8575_IO_%d", m_pWnd->m_nId);
+    m_hIoVtreg = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_WORD, 0xFFFF);
+    g_hostFuncs.AgsiWriteVTR(m_hIoVtreg, 0xFFFF);
+    g_hostFuncs.AgsiSetWatchOnVTR(m_hIoVtreg, PCF8575IoWatchProc, 1);
+}
+
+std::string CDevicePCF8575::CreateView()
+{
+    if (m_bViewBuilt == 0) {
+        m_bViewBuilt = 1;
+        m_pWnd->AddSysMenuItem("&About PCF8575 Simulation");
+        const int h = m_pWnd->m_nRowHeight;
+        expander::BuildPortBlock(*m_pWnd, {4004, 4004, kLatchEditHigh, kPinEditHigh, LatchBox(15),
+                                           PinBox(15), 4037, "Port 0", 10 + (3 * h) / 2, 10, 5 * h});
+        const int port1Top = 6 * h + 1 - h / 2;
+        expander::BuildPortBlock(*m_pWnd, {4004, 4004, kLatchEditLow, kPinEditLow, LatchBox(7),
+                                           PinBox(7), 4037, "Port 1", 7 * h + 1, port1Top,
+                                           port1Top + (9 * h) / 2});
+        const std::string name = Format("PCF8575_IO_%d", m_pWnd->m_nId);
+        for (int bit = 0; bit < 16; ++bit)
+            m_tip.AddTip(PinBox(bit), expander::PinTip(name, Format("%X", bit)), kTipBackColor,
+                         kTipTextColor);
+        const PinInfo& add1 = m_pWnd->m_info.ADD1_Info;
+        if (!add1.SymbolName.empty()) {
+            m_pWnd->AddLabel("Interrupt: 1", m_pWnd->m_rcFreeRow, kInterruptLabel, 0);
+            if (add1.SFR == 1)
+                m_tip.AddTip(kInterruptLabel, expander::InterruptTip(add1), kTipBackColor, kTipTextColor);
+        }
+    }
+    return "I/O Expander";
+}
+
+unsigned CDevicePCF8575::ReadPins()
+{
+    unsigned pins = 0;
+    for (int bit = 0; bit < 16; ++bit)
+        if (m_pWnd->GetCheck(PinBox(bit)) != 0)
+            pins |= 1u << bit;
+    return pins;
+}
+
+uint32_t CDevicePCF8575::ReadRegister() const
+{
+    uint32_t value = 0;
+    g_hostFuncs.AgsiReadVTR(m_hIoVtreg, &value);
+    return value;
+}
+
+void CDevicePCF8575::WriteRegister(uint32_t value)
+{
+    g_hostFuncs.AgsiWriteVTR(m_hIoVtreg, value);
+}
+
+// As for the PCF8574: inactive while the pins equal what the master last
+// wrote or a write is under way; released at most once in a host state.
+void CDevicePCF8575::JudgeInterrupt(unsigned pins)
+{
+    const PinInfo& add1 = m_pWnd->m_info.ADD1_Info;
+    if (add1.SymbolName.empty())
+        return;
+    const uint64_t now = HostStates();
+    if (pins == unsigned(m_nReference) || m_bWriting == 1) {
+        m_pWnd->SetLabelText(kInterruptLabel, "Interrupt: 1", 0);
+        if (m_nStamp != now) {
+            m_pWnd->SetAdd1Line(add1.MASK);
+            m_nStamp = now;
+        }
+    } else {
+        m_pWnd->SetLabelText(kInterruptLabel, "Interrupt: 0", 0);
+        m_pWnd->SetAdd1Line(0);
+        m_nStamp = now;
+    }
+}
+
+// Writes the settled pins to the register and both pin edits. Everything this
+// brings back into the model (the register's watch, the edits' change
+// notifications) is its own echo and is not taken as input: a pass of one
+// pin edit would otherwise pair its byte with the other edit's old text and
+// go on rewriting for ever.
+void CDevicePCF8575::ShowPins(unsigned pins)
+{
+    m_bShowingPins = true;
+    WriteRegister(pins);
+    m_pWnd->SetEditText(kPinEditHigh, Format("0x%02x", pins >> 8));
+    m_pWnd->SetEditText(kPinEditLow, Format("0x%02x", pins & 0xFF));
+    m_bShowingPins = false;
+}
+
+// Id 4001: the high pin byte, the low one from edit 4003. Id 0: the whole
+// word from the register. Any other id: a low byte, the high one from edit
+// 4001. A text that is no hexadecimal value changes nothing.
+std::string CDevicePCF8575::OnEditValue(unsigned int id, std::string text)
+{
+    if (m_bShowingPins)
+        return {};
+    std::optional<unsigned> high;
+    std::optional<unsigned> low;
+    std::optional<unsigned> word;
+    if (id == kPinEditHigh) {
+        high = ReadHexValue(text, 0xFF);
+        low = ReadHexValue(m_pWnd->GetEditText(kPinEditLow), 0xFF);
+    } else if (id == 0) {
+        word = ReadHexValue(text, 0xFFFF);
+    } else {
+        low = ReadHexValue(text, 0xFF);
+        high = ReadHexValue(m_pWnd->GetEditText(kPinEditHigh), 0xFF);
+    }
+    if (!word && high && low)
+        word = *high * 256 + *low;
+    if (!word)
+        return {};
+    unsigned v = *word;
+    JudgeInterrupt(v);
+    bool cleared = false;
+    for (int bit = 0; bit < 16; ++bit) {
+        if (IsBit(v, bit) && IsBit(unsigned(m_nLatch), bit)) {
+            m_pWnd->SetCheck(PinBox(bit), 1);
+        } else {
+            m_pWnd->SetCheck(PinBox(bit), 0);
+            cleared = cleared || IsBit(v, bit);
+            v &= ~(1u << bit);
+        }
+    }
+    if (cleared || ReadRegister() != v) {
+        ShowPins(v);
+        JudgeInterrupt(v);
+    }
+    return {};
+}
+
+void CDevicePCF8575::OnWriteByte()
+{
+    m_bWriting = 1;
+    m_pWnd->m_bAckRequest = 1;
+    const int byte = m_pWnd->m_byData;
+    if (m_bMsbNext == 1) {
+        m_nLatch = byte * 256;
+        m_bMsbNext = 0;
+        m_pWnd->SetLabelText(3999, "Cmd : Set value MSB   ", 0);
+        m_pWnd->m_bCmdAck = 1;
+        return;
+    }
+    m_nLatch = m_nLatch + byte;
+    m_bMsbNext = 1;
+    m_pWnd->SetLabelText(3999, "Cmd : Set value LSB   ", 0);
+    m_pWnd->SetEditText(kLatchEditHigh, UpperByte(unsigned(m_nLatch) >> 8));
+    m_pWnd->SetEditText(kLatchEditLow, UpperByte(unsigned(m_nLatch)));
+    for (int bit = 0; bit < 16; ++bit) {
+        if (IsBit(unsigned(m_nLatch), bit)) {
+            m_pWnd->SetCheck(LatchBox(bit), 1);
+        } else {
+            m_pWnd->SetCheck(LatchBox(bit), 0);
+            m_pWnd->SetCheck(PinBox(bit), 0);
+        }
+    }
+    const unsigned pins = ReadPins();
+    m_nReference = int(pins);
+    m_pWnd->SetEditText(kPinEditHigh, UpperByte(pins >> 8));
+    m_pWnd->SetEditText(kPinEditLow, UpperByte(pins));
+    m_pWnd->m_bCmdAck = 1;
+    WriteRegister(pins);
+    m_bWriting = 0;
+}
+
+std::string CDevicePCF8575::OnCommandByte()
+{
+    m_pWnd->m_bCmdDone = 1;
+    m_bMsbNext = 1;
+    OnWriteByte();
+    return "Cmd : Set value MSB";
+}
+
+void CDevicePCF8575::OnReadByte()
+{
+    m_pWnd->m_byData = uint8_t(ReadPins() & 0xFF);
+}
+
+void CDevicePCF8575::OnCheckButton(unsigned int /*id*/, int /*state*/)
+{
+    const unsigned pins = ReadPins();
+    WriteRegister(pins);
+    m_pWnd->SetEditText(kPinEditHigh, UpperByte(pins >> 8));
+    m_pWnd->SetEditText(kPinEditLow, UpperByte(pins));
+    JudgeInterrupt(pins);
+}
+
+void CDevicePCF8575::OnVtregChanged()
+{
+    const uint32_t v = ReadRegister();
+    OnEditValue(0, Format("%x", v));
+    m_pWnd->SetEditText(kPinEditHigh, UpperByte(v >> 8));
+    m_pWnd->SetEditText(kPinEditLow, UpperByte(v));
+}
+
+void CDevicePCF8575::OnStop() {}
+
+void CDevicePCF8575::OnMouseOver(unsigned int id)
+{
+    m_tip.ShowFor(id);
+}

@@ -1,0 +1,62 @@
+// The 16-bit I/O expander PCF8575: Port 0 (bits 15..8, the first byte the
+// master writes) and Port 1 (bits 7..0, the second). Reads return Port 1.
+// The pin register "PCF8575_IO_<id>" holds all 16 pins.
+//
+// Host callbacks carry no context: the watch of the pin register serves the
+// most recently created instance only (g_pPCF8575).
+#pragma once
+
+#include <agsi/agsi.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bus/InfoTip.h"
+#include "chips/I2cDevice.h"
+
+class CDevicePCF8575 : public CI2cDevice {
+public:
+    explicit CDevicePCF8575(CDeviceDlg* wnd);
+    ~CDevicePCF8575() override;
+
+    void ShowInfo() override;
+    std::string OnEditValue(unsigned int id, std::string text) override;
+    void OnCheckButton(unsigned int id, int state) override;
+    void Reset() override;
+    void OnReadByte() override;
+    void OnWriteByte() override;
+    std::string OnCommandByte() override;
+    std::string CreateView() override;
+    void OnStop() override;
+    void OnMouseOver(unsigned int id) override;
+
+    // Defines, writes and watches the pin register.
+    void DefineVtregs();
+    // The host wrote the pin register (through PCF8575IoWatchProc).
+    void OnVtregChanged();
+    // The 16 pins as the pin boxes show them.
+    unsigned ReadPins();
+
+    int m_bWriting = 0;
+    uint64_t m_nStamp = 0;
+    int m_bMsbNext = 1;
+    int m_nReference = 0xFFFF;
+    int m_nLatch = 0xFFFF;
+    CInfoTip m_tip;
+    AgsiVtrHandle m_hIoVtreg = 0;
+    CDeviceDlg* m_pWnd = nullptr;
+    int m_bViewBuilt = 0;
+
+private:
+    void JudgeInterrupt(unsigned pins);
+    void ShowPins(unsigned pins);
+    uint32_t ReadRegister() const;
+    void WriteRegister(uint32_t value);
+
+    // Set while the model rewrites both pin edits with a value it has just
+    // settled: their change notifications are its own echo, not new input.
+    bool m_bShowingPins = false;
+};
+
+extern CDevicePCF8575* g_pPCF8575;
+void PCF8575IoWatchProc();
