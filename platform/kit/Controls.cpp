@@ -1,0 +1,368 @@
+#include "kit/Controls.h"
+
+#include "kit/Private.h"
+#include "kit/Services.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kit {
+
+namespace {
+
+// Removes mnemonic marks: "&x" shows x, "&&" shows '&'.
+QString withoutPrefix(const QString& t) {
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == '&' && i + 1 < t.size()) ++i;
+        else if (t[i] == '&') continue;
+        out += t[i];
+    }
+    return out;
+}
+
+class KitCheckBox : public QCheckBox {
+public:
+    KitCheckBox(bool autoToggle, QWidget* parent) : QCheckBox(parent), autoToggle_(autoToggle) {}
+
+protected:
+    void nextCheckState() override {
+        if (autoToggle_) QCheckBox::nextCheckState();
+    }
+
+private:
+    bool autoToggle_;
+};
+
+class KitRadioButton : public QRadioButton {
+public:
+    KitRadioButton(bool autoToggle, QWidget* parent) : QRadioButton(parent), autoToggle_(autoToggle) {
+        setAutoExclusive(autoToggle);
+    }
+
+protected:
+    void nextCheckState() override {
+        if (autoToggle_) QRadioButton::nextCheckState();
+    }
+
+private:
+    bool autoToggle_;
+};
+
+}  // namespace
+
+// --- Static ---
+
+QWidget* Static::createWidget(QWidget* parentWidget) {
+    const unsigned type = getStyle() & ss::TypeMask;
+    if (type == ss::EtchedHorz) {
+        auto* f = new QFrame(parentWidget);
+        f->setFrameShape(QFrame::HLine);
+        f->setFrameShadow(QFrame::Sunken);
+        return f;
+    }
+    auto* l = new QLabel(parentWidget);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+void Static::applyStyle() {
+    Window::applyStyle();
+    auto* l = qobject_cast<QLabel*>(widget());
+    if (!l) return;
+    const unsigned type = getStyle() & ss::TypeMask;
+    Qt::Alignment a = Qt::AlignTop;
+    if (type == ss::Center) a |= Qt::AlignHCenter;
+    else if (type == ss::Right) a |= Qt::AlignRight;
+    else a |= Qt::AlignLeft;
+    if (getStyle() & ss::CenterImage) a = (a & ~Qt::AlignTop) | Qt::AlignVCenter;
+    l->setAlignment(a);
+    l->setWordWrap(type == ss::Left || type == ss::Center || type == ss::Right);
+    if (getStyle() & ss::Sunken) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+bool Static::isMouseTransparent() const { return !(getStyle() & ss::Notify); }
+
+void Static::setWindowText(const std::string& text) {
+    text_ = text;
+    createText_ = text;
+    auto* l = qobject_cast<QLabel*>(widget());
+    if (!l || !image_.isNull()) return;
+    const unsigned type = getStyle() & ss::TypeMask;
+    if (type == ss::Bitmap || type == ss::Icon) return;
+    const QString t = detail::qs(text);
+    l->setText((getStyle() & ss::NoPrefix) ? t : withoutPrefix(t));
+}
+
+std::string Static::getWindowText() const { return text_; }
+
+void Static::setBitmap(const QImage& image) {
+    image_ = image;
+    if (auto* l = qobject_cast<QLabel*>(widget())) {
+        if (image.isNull()) {
+            l->setPixmap(QPixmap());
+            setWindowText(text_);
+        } else {
+            l->setPixmap(QPixmap::fromImage(image));
+        }
+    }
+}
+
+std::string Static::kindName() const {
+    const unsigned type = getStyle() & ss::TypeMask;
+    if (type == ss::EtchedHorz) return "etched line";
+    if (type == ss::Bitmap || type == ss::Icon || !image_.isNull()) return "picture";
+    return "static";
+}
+
+void Static::OnLButtonDown(unsigned flags, Point pt) {
+    Window::OnLButtonDown(flags, pt);
+    if (getStyle() & ss::Notify) notifyParent(StnClicked);
+}
+
+// --- Button ---
+
+QWidget* Button::createWidget(QWidget* parentWidget) {
+    switch (buttonKind()) {
+    case bs::GroupBox: return new QGroupBox(parentWidget);
+    case bs::CheckBox: return new KitCheckBox(false, parentWidget);
+    case bs::AutoCheckBox: return new KitCheckBox(true, parentWidget);
+    case bs::RadioButton: return new KitRadioButton(false, parentWidget);
+    case bs::AutoRadioButton: return new KitRadioButton(true, parentWidget);
+    default: {
+        auto* b = new QPushButton(parentWidget);
+        b->setAutoDefault(false);
+        if (buttonKind() == bs::DefPushButton) b->setDefault(true);
+        return b;
+    }
+    }
+}
+
+void Button::afterCreate() {
+    if (auto* b = qobject_cast<QAbstractButton*>(widget()))
+        QObject::connect(b, &QAbstractButton::clicked, b, [this] { notifyParent(BnClicked); });
+}
+
+void Button::applyStyle() {
+    Window::applyStyle();
+    if (auto* b = qobject_cast<QAbstractButton*>(widget()))
+        b->setFocusPolicy((getStyle() & ws::TabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool Button::isMouseTransparent() const { return buttonKind() == bs::GroupBox; }
+
+bool Button::isCheckBox() const {
+    const unsigned k = buttonKind();
+    return k == bs::CheckBox || k == bs::AutoCheckBox || k == bs::RadioButton || k == bs::AutoRadioButton;
+}
+
+bool Button::isPushButton() const {
+    return buttonKind() == bs::PushButton || buttonKind() == bs::DefPushButton;
+}
+
+void Button::setCheck(int state) {
+    if (auto* c = qobject_cast<QCheckBox*>(widget())) {
+        c->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    } else if (auto* r = qobject_cast<QRadioButton*>(widget())) {
+        r->setChecked(state == 1);
+    }
+}
+
+int Button::getCheck() const {
+    if (auto* c = qobject_cast<QCheckBox*>(widget())) {
+        switch (c->checkState()) {
+        case Qt::Checked: return 1;
+        case Qt::PartiallyChecked: return 2;
+        default: return 0;
+        }
+    }
+    if (auto* r = qobject_cast<QRadioButton*>(widget())) return r->isChecked() ? 1 : 0;
+    return 0;
+}
+
+void Button::click() {
+    if (auto* b = qobject_cast<QAbstractButton*>(widget())) b->click();
+}
+
+void Button::setWindowText(const std::string& text) {
+    createText_ = text;
+    if (auto* g = qobject_cast<QGroupBox*>(widget())) g->setTitle(withoutPrefix(detail::qs(text)));
+    else if (auto* b = qobject_cast<QAbstractButton*>(widget())) b->setText(detail::qs(text));
+}
+
+std::string Button::getWindowText() const { return createText_; }
+
+void Button::setImage(const QImage& image, int cx, int cy) {
+    if (auto* b = qobject_cast<QAbstractButton*>(widget())) {
+        b->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+        b->setIconSize(QSize(cx, cy));
+    }
+}
+
+std::string Button::kindName() const {
+    switch (buttonKind()) {
+    case bs::GroupBox: return "group box";
+    case bs::CheckBox: return "check box";
+    case bs::AutoCheckBox: return "auto check box";
+    case bs::RadioButton:
+    case bs::AutoRadioButton: return "radio button";
+    case bs::DefPushButton: return "default button";
+    default: return "button";
+    }
+}
+
+void Button::dumpText(std::string& out, int indent) const {
+    out.append(std::size_t(indent), ' ');
+    out += dumpHeader();
+    if (isCheckBox()) {
+        const int c = getCheck();
+        out += c == 1 ? " checked" : c == 2 ? " indeterminate" : " unchecked";
+    }
+    out += '\n';
+}
+
+// --- IconButton ---
+
+void IconButton::setIcon(const ImageList& list, int index, int cx, int cy) {
+    setImage(list.image(index), cx, cy);
+}
+
+void IconButton::setXButtonStyle(unsigned style, bool redraw) {
+    xStyle_ = style;
+    if (auto* b = qobject_cast<QPushButton*>(widget())) {
+        b->setFlat((style & 0x3) != 0);
+        if (redraw) b->update();
+    }
+}
+
+// --- Edit ---
+
+QWidget* Edit::createWidget(QWidget* parentWidget) { return new QLineEdit(parentWidget); }
+
+void Edit::afterCreate() {
+    if (auto* e = qobject_cast<QLineEdit*>(widget()))
+        QObject::connect(e, &QLineEdit::textEdited, e, [this] {
+            if (!silent_) notifyParent(EnChange);
+        });
+}
+
+void Edit::applyStyle() {
+    Window::applyStyle();
+    auto* e = qobject_cast<QLineEdit*>(widget());
+    if (!e) return;
+    const unsigned s = getStyle();
+    Qt::Alignment a = Qt::AlignVCenter;
+    if (s & es::Center) a |= Qt::AlignHCenter;
+    else if (s & es::Right) a |= Qt::AlignRight;
+    else a |= Qt::AlignLeft;
+    e->setAlignment(a);
+    e->setReadOnly(s & es::ReadOnly);
+    e->setFrame((s & ws::Border) || (getExStyle() & wsEx::ClientEdge));
+    e->setTextMargins(0, 0, 0, 0);
+}
+
+void Edit::setTextSilently(const std::string& text) {
+    auto* e = qobject_cast<QLineEdit*>(widget());
+    if (!e) return;
+    silent_ = true;
+    e->setText(detail::qs(text));
+    silent_ = false;
+}
+
+void Edit::setWindowText(const std::string& text) {
+    if (!widget()) return;
+    setTextSilently(text);
+    notifyParent(EnChange);
+}
+
+std::string Edit::getWindowText() const {
+    auto* e = qobject_cast<QLineEdit*>(widget());
+    return e ? detail::ss(e->text()) : std::string();
+}
+
+void Edit::setSel(int start, int end, bool) {
+    auto* e = qobject_cast<QLineEdit*>(widget());
+    if (!e) return;
+    const int len = int(e->text().size());
+    if (start < 0) {
+        e->deselect();
+        return;
+    }
+    if (end < 0 || end > len) end = len;
+    if (start > len) start = len;
+    e->setSelection(start, end - start);
+    if (start == end) e->setCursorPosition(start);
+}
+
+void Edit::getSel(int& start, int& end) const {
+    start = end = 0;
+    auto* e = qobject_cast<QLineEdit*>(widget());
+    if (!e) return;
+    if (e->hasSelectedText()) {
+        start = e->selectionStart();
+        end = start + int(e->selectedText().size());
+    } else {
+        start = end = e->cursorPosition();
+    }
+}
+
+void Edit::replaceSel(const std::string& text) {
+    auto* e = qobject_cast<QLineEdit*>(widget());
+    if (!e) return;
+    silent_ = true;
+    e->insert(detail::qs(text));
+    silent_ = false;
+    notifyParent(EnChange);
+}
+
+void Edit::setReadOnly(bool readOnly) {
+    modifyStyle(readOnly ? 0 : es::ReadOnly, readOnly ? es::ReadOnly : 0);
+}
+
+void Edit::setLimitText(int max) {
+    if (auto* e = qobject_cast<QLineEdit*>(widget())) e->setMaxLength(max > 0 ? max : 32767);
+}
+
+void Edit::OnSetFocus() { notifyParent(EnSetFocus); }
+void Edit::OnKillFocus() { notifyParent(EnKillFocus); }
+
+// --- Hyperlink ---
+
+void Hyperlink::applyStyle() {
+    Static::applyStyle();
+    if (auto* l = qobject_cast<QLabel*>(widget())) {
+        QFont f = l->font();
+        f.setUnderline(true);
+        l->setFont(f);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 238));
+        l->setPalette(p);
+        l->setCursor(Qt::PointingHandCursor);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
+}
+
+bool Hyperlink::followLink() {
+    if (url_.empty()) return false;
+    return openUrl(url_);
+}
+
+void Hyperlink::OnLButtonDown(unsigned flags, Point pt) {
+    Window::OnLButtonDown(flags, pt);
+    followLink();
+}
+
+void Hyperlink::dumpText(std::string& out, int indent) const {
+    out.append(std::size_t(indent), ' ');
+    out += dumpHeader();
+    if (!url_.empty()) out += " -> " + url_;
+    out += '\n';
+}
+
+}  // namespace kit

@@ -1,0 +1,82 @@
+// Internals shared by the kit's sources. Not part of the kit's interface.
+#pragma once
+
+#include "kit/Window.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QKeyEvent;
+
+namespace kit {
+class Dialog;
+class FileDialog;
+}
+
+namespace kit::detail {
+
+inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
+
+// Routes the events of a widget (and its input surfaces) to its Window.
+class EventHook : public QObject {
+public:
+    EventHook(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    Window* window;
+};
+
+// The event being dispatched to handlers, for their default processing.
+struct PendingDefault {
+    QPointer<QObject> target;
+    QEvent* event = nullptr;
+    bool done = false;
+    bool charKey = false;
+};
+
+// The surface for painting straight onto a window, above its children.
+class Overlay : public QWidget {
+public:
+    explicit Overlay(QWidget* parent);
+    QImage layer;
+    void ensureLayer();
+    void clearRect(const QRect& r);
+    void clearAll();
+    bool hasInk(const QRect& r) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+unsigned virtualKeyOf(const QKeyEvent* e);
+unsigned charOf(const QKeyEvent* e);
+int qtKeyOf(unsigned vk);
+unsigned mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+
+bool isOffscreen();
+void setWindowProperty(QWidget* w, Window* window);
+
+// Hooks (TestSupport.cpp).
+bool runModalHook(Dialog& dlg);  // false when no hook is set
+bool hasModalHook();
+bool answerMessageBox(const std::string& text, unsigned type, int& result);
+bool answerFileDialog(const FileDialog& dlg, std::string& path, bool& chosen);
+bool answerPopupMenu(const Menu& menu, Point pt, int& id);
+void recordMessage(const std::string& text);
+void recordPopup(const Menu& menu);
+bool recordUrl(const std::string& url);  // true when recorded instead of opened
+void countBeep();
+
+// Sends OnCancelMode to the active kit window (a modal run starts).
+void cancelModeOfActiveWindow();
+
+// The pixel font of "MS Sans Serif" 8.
+constexpr int DialogFontPixels = 11;
+
+}  // namespace kit::detail

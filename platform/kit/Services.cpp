@@ -1,0 +1,127 @@
+#include "kit/Services.h"
+
+#include "kit/Private.h"
+#include "kit/Window.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace kit {
+
+namespace {
+std::string& caption() {
+    static std::string c = "Wendra";
+    return c;
+}
+}  // namespace
+
+void setApplicationCaption(const std::string& c) { caption() = c; }
+const std::string& applicationCaption() { return caption(); }
+
+int messageBox(const std::string& text) { return messageBox(text, mb::Ok); }
+
+int messageBox(const std::string& text, unsigned type, const std::string& cap) {
+    detail::recordMessage(text);
+    int result = IdOk;
+    if (detail::answerMessageBox(text, type, result)) return result;
+    const unsigned buttons = type & 0xF;
+    if (detail::isOffscreen()) return buttons == mb::YesNo ? IdYes : IdOk;
+    detail::cancelModeOfActiveWindow();
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(detail::qs(cap.empty() ? caption() : cap));
+    box.setText(detail::qs(text));
+    switch (type & 0xF0) {
+    case mb::IconError: box.setIcon(QMessageBox::Critical); break;
+    case mb::IconQuestion: box.setIcon(QMessageBox::Question); break;
+    case mb::IconWarning: box.setIcon(QMessageBox::Warning); break;
+    case mb::IconInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    if (buttons == mb::OkCancel) box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    else if (buttons == mb::YesNo) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    else box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return IdCancel;
+    case QMessageBox::Yes: return IdYes;
+    case QMessageBox::No: return IdNo;
+    default: return IdOk;
+    }
+}
+
+void beep() {
+    detail::countBeep();
+    if (!detail::isOffscreen()) QApplication::beep();
+}
+
+bool openUrl(const std::string& url) {
+    if (url.empty()) return false;
+    if (detail::recordUrl(url)) return true;
+    return QDesktopServices::openUrl(QUrl(detail::qs(url)));
+}
+
+// --- FileDialog ---
+
+FileDialog::FileDialog(bool openFileDialog, const std::string& defaultExt, const std::string& fileName,
+                       unsigned flags, const std::string& filter, Window* owner)
+    : open_(openFileDialog), defExt_(defaultExt), fileName_(fileName), flags_(flags), filter_(filter),
+      owner_(owner) {}
+
+std::string FileDialog::qtFilter() const {
+    // "Name|pattern|Name|pattern||" -> "Name (pattern);;Name (pattern)"
+    QStringList parts = detail::qs(filter_).split('|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString name = parts[i].trimmed();
+        const QString pattern = parts[i + 1].trimmed();
+        if (name.isEmpty() && pattern.isEmpty()) break;
+        QString patterns = pattern;
+        patterns.replace(';', ' ');
+        out << (name.contains('(') ? name.section('(', 0, 0).trimmed() + " (" + patterns + ")"
+                                   : name + " (" + patterns + ")");
+    }
+    return detail::ss(out.join(";;"));
+}
+
+std::string FileDialog::withDefaultExt(const std::string& path) const {
+    if (path.empty() || defExt_.empty()) return path;
+    const QFileInfo fi(detail::qs(path));
+    if (!fi.suffix().isEmpty() || fi.fileName().isEmpty()) return path;
+    std::string ext = defExt_;
+    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+    return path + "." + ext;
+}
+
+std::string FileDialog::getFileName() const { return detail::ss(QFileInfo(detail::qs(path_)).fileName()); }
+std::string FileDialog::getFileExt() const { return detail::ss(QFileInfo(detail::qs(path_)).suffix()); }
+
+int FileDialog::doModal() {
+    std::string chosen;
+    bool ok = false;
+    if (!detail::answerFileDialog(*this, chosen, ok)) {
+        if (detail::isOffscreen()) return IdCancel;
+        detail::cancelModeOfActiveWindow();
+        QString start = detail::qs(initialDir_);
+        if (!fileName_.empty()) start = QDir(start).filePath(detail::qs(fileName_));
+        QFileDialog::Options opts;
+        if (!(flags_ & ofn::OverwritePrompt)) opts |= QFileDialog::DontConfirmOverwrite;
+        QWidget* parent = owner_ ? owner_->widget() : nullptr;
+        const QString filter = detail::qs(qtFilter());
+        const QString path = open_ ? QFileDialog::getOpenFileName(parent, {}, start, filter, nullptr, opts)
+                                   : QFileDialog::getSaveFileName(parent, {}, start, filter, nullptr, opts);
+        ok = !path.isEmpty();
+        chosen = detail::ss(path);
+    }
+    if (!ok || chosen.empty()) return IdCancel;
+    QString full = detail::qs(chosen);
+    if (QFileInfo(full).isRelative() && !initialDir_.empty()) full = QDir(detail::qs(initialDir_)).filePath(full);
+    path_ = withDefaultExt(detail::ss(QFileInfo(full).absoluteFilePath()));
+    return IdOk;
+}
+
+}  // namespace kit
