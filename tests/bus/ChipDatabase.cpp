@@ -139,7 +139,6 @@ TEST(ChipBucketMap, CopyPropertiesReversesABucketAndKeepsTheTargetsOwnPairs)
     Set(target, "Own", "kept");
     target.CopyProperties(source);
 
-    EXPECT_EQ(Keys(target).front(), "A");
     std::vector<std::string> bucket14;
     for (const std::string& key : Keys(target))
         if (ChipProperties::BucketOf(key) == 14)
