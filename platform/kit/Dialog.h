@@ -42,7 +42,7 @@ struct ControlTemplate {
     bool hidden = false;
     bool disabled = false;
     unsigned exStyle = 0;
-    std::function<QImage()> image;  // pictures and icon buttons
+    std::function<QImage()> image = nullptr;  // pictures and icon buttons
 };
 
 struct DialogTemplate {

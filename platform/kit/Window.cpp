@@ -24,31 +24,38 @@ std::vector<Window*>& registry() {
     return windows;
 }
 
-// Events being dispatched to kit handlers; a propagation of one of them to
-// a parent widget is swallowed (the classic system does not propagate).
-std::vector<QEvent*>& inFlight() {
-    static std::vector<QEvent*> events;
-    return events;
-}
-
-// The event that a default processing re-sends to its target.
+// The events that default processings re-send to their targets. While one
+// runs, an input event reaching an ancestor of its target is Qt propagating
+// an ignored event to the parent; the classic system does not propagate, so
+// the kit swallows it.
 struct Bypass {
     QEvent* event = nullptr;
     QObject* target = nullptr;
 };
-Bypass& bypass() {
-    static Bypass b;
+std::vector<Bypass>& bypasses() {
+    static std::vector<Bypass> b;
     return b;
 }
 
-struct InFlightGuard {
-    explicit InFlightGuard(QEvent* e) : event(e) { inFlight().push_back(e); }
-    ~InFlightGuard() {
-        auto& v = inFlight();
-        auto it = std::find(v.rbegin(), v.rend(), event);
-        if (it != v.rend()) v.erase(std::next(it).base());
+bool isBypass(QObject* watched, QEvent* event) {
+    for (const auto& b : bypasses())
+        if (b.event == event && b.target == watched) return true;
+    return false;
+}
+
+bool isPropagation(QObject* watched) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w) return false;
+    for (const auto& b : bypasses()) {
+        auto* t = qobject_cast<QWidget*>(b.target);
+        if (t && t != w && w->isAncestorOf(t)) return true;
     }
-    QEvent* event;
+    return false;
+}
+
+struct BypassScope {
+    BypassScope(QEvent* e, QObject* target) { bypasses().push_back({e, target}); }
+    ~BypassScope() { bypasses().pop_back(); }
 };
 
 const char* const kWindowProperty = "kit.window";
@@ -485,7 +492,7 @@ bool Window::showWindow(int cmd) {
     }
     if (show && topLevel_ && cmd != SwShowNoActivate &&
         !widget_->testAttribute(Qt::WA_ShowWithoutActivating)) {
-        widget_->raise();
+        if (!detail::isOffscreen()) widget_->raise();
         widget_->activateWindow();
     }
     return was;
@@ -756,10 +763,8 @@ bool Window::runDefault() {
     detail::PendingDefault* pd = pending_.back();
     if (pd->done || !pd->target) return false;
     pd->done = true;
-    Bypass saved = bypass();
-    bypass() = {pd->event, pd->target.data()};
+    BypassScope scope(pd->event, pd->target.data());
     QCoreApplication::sendEvent(pd->target.data(), pd->event);
-    bypass() = saved;
     return true;
 }
 
@@ -789,9 +794,8 @@ struct PendingScope {
 }  // namespace
 
 bool Window::handleEvent(QObject* watched, QEvent* event) {
-    const Bypass& b = bypass();
-    if (event == b.event && watched == b.target) return false;
-    const bool propagated = std::find(inFlight().begin(), inFlight().end(), event) != inFlight().end();
+    if (isBypass(watched, event)) return false;
+    const bool propagated = isPropagation(watched);
     switch (event->type()) {
     case QEvent::KeyPress:
         if (propagated) return true;
@@ -801,9 +805,8 @@ bool Window::handleEvent(QObject* watched, QEvent* event) {
         if (watched != widget_.data()) return false;
         auto* ke = static_cast<QKeyEvent*>(event);
         const unsigned key = detail::virtualKeyOf(ke);
-        Message m{Message::KeyUp, this, key};
+        Message m{Message::KeyUp, this, key, 0, {}, 0};
         if (preTranslate(m)) return true;
-        InFlightGuard guard(event);
         detail::PendingDefault pd{watched, event};
         PendingScope scope(pending_, &pd);
         OnKeyUp(key, 1, 0);
@@ -822,10 +825,10 @@ bool Window::handleEvent(QObject* watched, QEvent* event) {
     case QEvent::FocusOut: {
         if (watched != widget_.data()) return false;
         const bool in = event->type() == QEvent::FocusIn;
-        Bypass saved = bypass();
-        bypass() = {event, watched};
-        QCoreApplication::sendEvent(watched, event);
-        bypass() = saved;
+        {
+            BypassScope scope(event, watched);
+            QCoreApplication::sendEvent(watched, event);
+        }
         if (widget_) {
             if (in) OnSetFocus(); else OnKillFocus();
         }
@@ -856,14 +859,13 @@ bool Window::dispatchKey(QObject* watched, QEvent* event) {
     const unsigned key = detail::virtualKeyOf(ke);
     const unsigned ch = detail::charOf(ke);
     unsigned flags = ke->isAutoRepeat() ? 0x4000u : 0u;
-    Message m{Message::KeyDown, this, key};
+    Message m{Message::KeyDown, this, key, 0, {}, 0};
     if (preTranslate(m)) return true;
-    InFlightGuard guard(event);
     detail::PendingDefault pd{watched, event, false, ch != 0};
     PendingScope scope(pending_, &pd);
     OnKeyDown(key, 1, flags);
     if (ch && widget_) {
-        Message mc{Message::Char, this, ch};
+        Message mc{Message::Char, this, ch, 0, {}, 0};
         if (!preTranslate(mc)) OnChar(ch, 1, flags);
     }
     return true;
@@ -893,7 +895,6 @@ bool Window::dispatchMouse(QObject* watched, QEvent* event) {
         return false;
     // A press on a scroll bar of the view is a scroll message.
     if (preTranslate(m)) return true;
-    InFlightGuard guard(event);
     detail::PendingDefault pd{watched, event};
     PendingScope scope(pending_, &pd);
     switch (m.type) {
@@ -920,7 +921,6 @@ bool Window::dispatchWheel(QObject* watched, QEvent* event) {
     const unsigned flags = detail::mouseFlags(we->buttons(), we->modifiers());
     Message m{Message::MouseWheel, this, 0, flags, screenToClient(screen), delta};
     if (preTranslate(m)) return true;
-    InFlightGuard guard(event);
     detail::PendingDefault pd{watched, event};
     PendingScope scope(pending_, &pd);
     OnMouseWheel(flags, delta, screen);

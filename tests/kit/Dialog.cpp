@@ -1,0 +1,317 @@
+// Dialogs: templates in dialog units, modal runs through the hook, dialog
+// keys, modeless ending, close box, data exchange, system menu, anchors.
+#include "kit/Controls.h"
+#include "kit/Dialog.h"
+#include "kit/Inspect.h"
+#include "kit/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kit::ControlKind;
+
+enum : int { IdLabel = 100, IdNumber = 101, IdCheck = 102, IdName = 103, IdPush = 104, IdList = 105 };
+
+kit::DialogTemplate sampleTemplate(bool resizable = false) {
+    kit::DialogTemplate t;
+    t.id = 7;
+    t.caption = "Sample";
+    t.cx = 200;
+    t.cy = 100;
+    t.style = kit::ws::Popup | kit::ws::Caption | kit::ws::SysMenu | (resizable ? kit::ws::ThickFrame : kit::ds::ModalFrame);
+    t.controls = {
+        {kit::IdOk, ControlKind::Button, 140, 4, 50, 14, "OK", kit::bs::DefPushButton | kit::ws::TabStop},
+        {kit::IdCancel, ControlKind::Button, 140, 22, 50, 14, "Cancel", kit::bs::PushButton | kit::ws::TabStop},
+        {IdLabel, ControlKind::Static, 4, 4, 60, 8, "Label", kit::ss::Left},
+        {IdNumber, ControlKind::Edit, 4, 16, 60, 12, "", kit::ws::Border | kit::ws::TabStop},
+        {IdCheck, ControlKind::Button, 4, 32, 60, 10, "Check", kit::bs::AutoCheckBox | kit::ws::TabStop},
+        {IdName, ControlKind::Edit, 4, 46, 60, 12, "", kit::ws::Border | kit::ws::TabStop},
+        {IdPush, ControlKind::Button, 70, 46, 40, 14, "Push", kit::bs::PushButton, true},
+        {IdList, ControlKind::ListView, 4, 62, 130, 30, "", kit::lvs::Report | kit::ws::Border},
+    };
+    return t;
+}
+
+class Sample : public kit::Dialog {
+public:
+    explicit Sample(bool resizable = false) : kit::Dialog(sampleTemplate(resizable)) {}
+
+    void DoDataExchange(kit::DataExchange& dx) override {
+        kit::ddxUInt(dx, IdNumber, number);
+        kit::ddxCheck(dx, IdCheck, check);
+        kit::ddxText(dx, IdName, name);
+    }
+    bool OnInitDialog() override {
+        ++inits;
+        return kit::Dialog::OnInitDialog();
+    }
+    bool OnCommand(int id, int code) override {
+        commands.push_back({id, code});
+        return kit::Dialog::OnCommand(id, code);
+    }
+    void OnShowWindow(bool show, int status) override {
+        shows.push_back(show);
+        kit::Dialog::OnShowWindow(show, status);
+    }
+    void OnOK() override {
+        ++oks;
+        kit::Dialog::OnOK();
+    }
+    void OnCancel() override {
+        ++cancels;
+        kit::Dialog::OnCancel();
+    }
+    void OnSysCommand(unsigned id, long param) override {
+        sysCommands.push_back(id);
+        kit::Dialog::OnSysCommand(id, param);
+    }
+    void OnSize(int type, int cx, int cy) override {
+        sizes.push_back({cx, cy});
+        kit::Dialog::OnSize(type, cx, cy);
+    }
+
+    unsigned number = 5000;
+    int check = 1;
+    std::string name = "abc";
+    int inits = 0, oks = 0, cancels = 0;
+    std::vector<std::pair<int, int>> commands;
+    std::vector<bool> shows;
+    std::vector<unsigned> sysCommands;
+    std::vector<std::pair<int, int>> sizes;
+};
+
+int countCommand(const Sample& s, int id, int code) {
+    int n = 0;
+    for (auto& c : s.commands) n += c.first == id && c.second == code;
+    return n;
+}
+
+TEST(DialogTemplate, ControlsArePlacedInDialogUnits) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    EXPECT_FALSE(s.isWindowVisible()) << "created hidden without ws::Visible";
+    EXPECT_EQ(s.getClientRect().width(), 300);   // 200 * 6 / 4
+    EXPECT_EQ(s.getClientRect().height(), 162);  // 100 * 13 / 8
+    kit::Window* edit = s.getDlgItem(IdNumber);
+    ASSERT_NE(edit, nullptr);
+    const kit::Rect r = s.screenToClient(edit->getWindowRect());
+    EXPECT_EQ(r.left, 6);
+    EXPECT_EQ(r.top, 26);
+    EXPECT_EQ(r.width(), 90);
+    EXPECT_EQ(r.height(), 19);
+    EXPECT_FALSE(s.getDlgItem(IdPush)->hasVisibleStyle()) << "template control marked hidden";
+    EXPECT_EQ(s.getDlgItem(4711), nullptr);
+    EXPECT_EQ(s.getWindowText(), "Sample");
+    EXPECT_EQ(s.inits, 1) << "OnInitDialog runs inside creation";
+    // Data went from members to controls.
+    EXPECT_EQ(s.getDlgItemText(IdNumber), "5000");
+    EXPECT_EQ(s.getDlgItemText(IdName), "abc");
+}
+
+TEST(DialogTemplate, UnknownKindGivesNoControl) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    kit::ControlTemplate bad{200, static_cast<ControlKind>(99), 0, 0, 10, 10, "x"};
+    EXPECT_EQ(kit::createControl(bad, &s), nullptr);
+    EXPECT_EQ(s.getDlgItem(200), nullptr);
+}
+
+TEST(DialogExchange, ChangeNotificationsAreSuppressedWhileItRuns) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    s.commands.clear();
+    s.name = "new text";
+    ASSERT_TRUE(s.updateData(false));
+    EXPECT_EQ(s.getDlgItemText(IdName), "new text");
+    EXPECT_EQ(countCommand(s, IdName, kit::EnChange), 0);
+    // Outside an exchange the same write is reported at once.
+    s.setDlgItemText(IdName, "again");
+    EXPECT_EQ(countCommand(s, IdName, kit::EnChange), 1);
+}
+
+TEST(DialogExchange, InvalidUnsignedKeepsTheValueAndAsksForAPositiveInteger) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    kit::test::clearMessageTexts();
+    for (const char* bad : {"12a", "", "-3", "99999999999"}) {
+        s.setDlgItemText(IdNumber, bad);
+        EXPECT_FALSE(s.updateData(true)) << bad;
+        EXPECT_EQ(s.number, 5000u) << bad;
+    }
+    ASSERT_EQ(kit::test::messageTexts().size(), 4u);
+    EXPECT_EQ(kit::test::messageTexts()[0], "Please enter a positive integer.");
+    s.setDlgItemText(IdNumber, " 42 ");
+    EXPECT_TRUE(s.updateData(true));
+    EXPECT_EQ(s.number, 42u);
+}
+
+TEST(DialogModal, HookEndsTheRunWithItsResult) {
+    Sample s;
+    int seen = 0;
+    kit::test::ScopedModalHook hook([&](kit::Dialog& d) {
+        ++seen;
+        EXPECT_TRUE(d.isWindowVisible());
+        EXPECT_EQ(d.getWindowText(), "Sample");
+        d.setDlgItemText(IdNumber, "77");
+        kit::test::clickControl(d, kit::IdOk);
+    });
+    EXPECT_EQ(s.doModal(), kit::IdOk);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(s.number, 77u);
+    EXPECT_FALSE(s.isCreated()) << "a modal run destroys its window";
+    EXPECT_TRUE(kit::findTopLevelWindows("Sample").empty());
+}
+
+TEST(DialogModal, HookThatDoesNotEndItGetsCancel) {
+    Sample s;
+    kit::test::ScopedModalHook hook([](kit::Dialog&) {});
+    EXPECT_EQ(s.doModal(), kit::IdCancel);
+}
+
+TEST(DialogModal, OkThatFailsValidationStaysOpen) {
+    Sample s;
+    kit::test::clearMessageTexts();
+    kit::test::ScopedModalHook hook([&](kit::Dialog& d) {
+        d.setDlgItemText(IdNumber, "x");
+        kit::test::clickControl(d, kit::IdOk);
+        EXPECT_TRUE(d.isWindowVisible());
+        EXPECT_TRUE(d.isRunningModal());
+        kit::test::clickControl(d, kit::IdCancel);
+    });
+    EXPECT_EQ(s.doModal(), kit::IdCancel);
+    EXPECT_EQ(s.oks, 1);
+    EXPECT_EQ(kit::test::messageTexts().size(), 1u);
+}
+
+TEST(DialogKeys, EnterRunsTheDefaultButtonAndEscapeCancels) {
+    struct Case {
+        unsigned key;
+        int result;
+    };
+    for (const Case c : {Case{kit::vk::Return, kit::IdOk}, Case{kit::vk::Escape, kit::IdCancel}}) {
+        Sample s;
+        kit::test::ScopedModalHook hook([&](kit::Dialog& d) { kit::test::pressKey(*d.getDlgItem(IdName), c.key); });
+        EXPECT_EQ(s.doModal(), c.result);
+        EXPECT_EQ(s.oks, c.result == kit::IdOk ? 1 : 0);
+        EXPECT_EQ(s.cancels, c.result == kit::IdCancel ? 1 : 0);
+    }
+}
+
+// An edit that consumes Enter in its pre-translation hook.
+class EnterEdit : public kit::Edit {
+public:
+    bool PreTranslateMessage(kit::Message& msg) override {
+        if (msg.type == kit::Message::KeyDown && msg.key == kit::vk::Return) {
+            ++enters;
+            return true;
+        }
+        return kit::Edit::PreTranslateMessage(msg);
+    }
+    int enters = 0;
+};
+
+class WithEnterEdit : public Sample {
+public:
+    void DoDataExchange(kit::DataExchange& dx) override {
+        kit::ddxControl(dx, IdName, edit);
+        Sample::DoDataExchange(dx);
+    }
+    EnterEdit edit;
+};
+
+TEST(DialogKeys, PreTranslationCanConsumeEnter) {
+    WithEnterEdit s;
+    kit::test::ScopedModalHook hook([&](kit::Dialog&) {
+        kit::test::pressKey(s.edit, kit::vk::Return);
+        EXPECT_TRUE(s.isRunningModal());
+        kit::test::pressKey(s.edit, kit::vk::Escape);
+    });
+    EXPECT_EQ(s.doModal(), kit::IdCancel);
+    EXPECT_EQ(s.edit.enters, 1);
+    EXPECT_EQ(s.oks, 0);
+    EXPECT_EQ(s.name, "abc") << "the bound control took the template control's place";
+}
+
+TEST(DialogModeless, EndingHidesWithAShowMessageAndCloseBoxCancels) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    s.showWindow(kit::SwShowNormal);
+    EXPECT_TRUE(s.isWindowVisible());
+    kit::test::closeBox(s);
+    EXPECT_EQ(s.cancels, 1);
+    EXPECT_TRUE(s.isCreated()) << "nothing is destroyed";
+    EXPECT_FALSE(s.isWindowVisible());
+    EXPECT_EQ(s.shows, (std::vector<bool>{true, false}));
+    s.showWindow(kit::SwShow);
+    s.endDialog(kit::IdOk);
+    EXPECT_FALSE(s.isWindowVisible());
+    EXPECT_EQ(s.shows.size(), 4u);
+}
+
+TEST(DialogSystemMenu, AppendedItemsReachOnSysCommand) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    kit::Menu* m = s.getSystemMenu();
+    ASSERT_NE(m, nullptr);
+    m->appendMenu(kit::mf::Separator);
+    m->appendMenu(kit::mf::String, 0x120, "Info");
+    // A right click on the free area opens the system menu.
+    s.showWindow(kit::SwShow);
+    std::string shown;
+    {
+        kit::test::ScopedPopupMenuHook hook([&](const kit::Menu& menu, kit::Point) {
+            shown = menu.dump();
+            return 0x120;
+        });
+        kit::test::rightClick(s, {200, 140});
+        kit::test::rightClick(s, {250, 140});
+    }
+    EXPECT_NE(shown.find("\"Info\" 288"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"&Close\""), std::string::npos) << shown;
+    ASSERT_EQ(s.sysCommands.size(), 1u);
+    EXPECT_EQ(s.sysCommands[0], 0x120u);
+    // The standard Close item closes the window (a dialog cancels).
+    kit::test::chooseSysCommand(s, kit::sc::Close);
+    EXPECT_EQ(s.cancels, 1);
+}
+
+TEST(DialogAnchors, AnchoredControlFollowsTheWindowSize) {
+    Sample s(true);
+    ASSERT_TRUE(s.createDialog());
+    s.setResize(IdList, kit::AnchorTopLeft, kit::AnchorBottomRight);
+    s.setResize(kit::IdOk, kit::AnchorTopRight, kit::AnchorTopRight);
+    const kit::Rect list0 = s.screenToClient(s.getDlgItem(IdList)->getWindowRect());
+    const kit::Rect ok0 = s.screenToClient(s.getDlgItem(kit::IdOk)->getWindowRect());
+    const kit::Rect w = s.getWindowRect();
+    s.sizes.clear();
+    s.moveWindow(w.left, w.top, w.width() + 40, w.height() + 30);
+    ASSERT_EQ(s.sizes.size(), 1u) << "OnSize arrives at once";
+    const kit::Rect list1 = s.screenToClient(s.getDlgItem(IdList)->getWindowRect());
+    const kit::Rect ok1 = s.screenToClient(s.getDlgItem(kit::IdOk)->getWindowRect());
+    EXPECT_EQ(list1.left, list0.left);
+    EXPECT_EQ(list1.top, list0.top);
+    EXPECT_EQ(list1.right, list0.right + 40);
+    EXPECT_EQ(list1.bottom, list0.bottom + 30);
+    EXPECT_EQ(ok1.left, ok0.left + 40);
+    EXPECT_EQ(ok1.width(), ok0.width());
+    EXPECT_EQ(ok1.top, ok0.top);
+}
+
+TEST(DialogRegistry, DumpListsTitleControlsAndStates) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    const std::string d = kit::dumpWindowText(s);
+    EXPECT_NE(d.find("dialog \"Sample\""), std::string::npos) << d;
+    EXPECT_NE(d.find("[102] auto check box \"Check\" checked"), std::string::npos) << d;
+    EXPECT_NE(d.find("[104] button \"Push\" hidden"), std::string::npos) << d;
+    EXPECT_NE(d.find("[103] edit \"abc\""), std::string::npos) << d;
+    EXPECT_EQ(kit::findTopLevelWindows("Sample").size(), 1u);
+    s.destroyWindow();
+    EXPECT_TRUE(kit::findTopLevelWindows("Sample").empty());
+}
+
+}  // namespace
