@@ -54,6 +54,9 @@ protected:
     {
         list = host.toggleList();
         EXPECT_NE(list, nullptr);
+        // Room for every column and some rows, so nothing is scrolled.
+        if (list)
+            list->moveWindow(40, 40, 900, 420);
         return list;
     }
     void Add(const std::string& chip, uint32_t address, test::PortLine scl = {1, 6}, test::PortLine sda = {1, 7})
@@ -88,8 +91,10 @@ protected:
     }
     kit::Point BelowRows() const
     {
-        const kit::Rect client = list->m_list.getClientRect();
-        return {10, client.bottom - 3};
+        const int rows = list->m_list.getItemCount();
+        const int bottom = rows ? list->m_list.getItemRect(rows - 1).bottom : 30;
+        EXPECT_LT(bottom + 30, list->m_list.getClientRect().bottom);
+        return {10, bottom + 20};
     }
     // Right-clicks the list at pt and chooses command (0 for none); returns
     // the menu as it was shown.
@@ -283,7 +288,7 @@ TEST_F(DeviceListCommandsTest, SaveAsThenLoadBringsTheDevicesBack)
     ContextMenu(BelowRows(), ID_FILE_LOAD);
     EXPECT_EQ(list->m_devices.size(), 6u);
     EXPECT_EQ(Column(0), (std::vector<std::string>{"LM75A", "PCF8574", "DS1621", "LM75A", "PCF8574", "DS1621"}));
-    EXPECT_EQ(Column(1)[3], "Thermometer") << "the type comes from the chip database";
+    EXPECT_EQ(Column(1)[5], "Thermometer") << "the type comes from the chip database";
     EXPECT_EQ(dialogs, (std::vector<std::string>{"save " + project.string() + "/", "open "}));
     EXPECT_TRUE(kit::test::messageTexts().empty());
 }

@@ -122,11 +122,9 @@ TEST_F(WinPosStoreTest, LoadRules)
 
         CDeviceListDlg* list = Open();
         const kit::Rect r = list->getWindowRect();
-        if (c.moved) {
+        if (c.moved) {  // the size: NegativeCoordinatesSurviveSaveAndLoad
             EXPECT_EQ(r.left, 0x3c);
             EXPECT_EQ(r.top, 0x28);
-            EXPECT_EQ(r.width(), 0x2a8 - 0x3c);
-            EXPECT_EQ(r.height(), 0x1a4 - 0x28);
         } else {
             EXPECT_EQ(r, created);
         }
