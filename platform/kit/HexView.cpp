@@ -42,11 +42,13 @@ public:
         viewport()->setBackgroundRole(QPalette::Base);
     }
 
+    void detach() { owner_ = nullptr; }
     int lineHeight() const { return QFontMetrics(font()).height(); }
     int charWidth() const { return QFontMetrics(font()).horizontalAdvance('0'); }
     int visibleRows() const { return std::max(1, viewport()->height() / std::max(lineHeight(), 1)); }
 
     void updateScroll() {
+        if (!owner_) return;
         const int rows = owner_->rowCount();
         verticalScrollBar()->setRange(0, std::max(0, rows - visibleRows()));
         verticalScrollBar()->setPageStep(visibleRows());
@@ -66,6 +68,7 @@ protected:
     void scrollContentsBy(int, int) override { viewport()->update(); }
 
     void paintEvent(QPaintEvent*) override {
+        if (!owner_) return;
         QPainter p(viewport());
         p.setFont(font());
         const int lh = lineHeight();
@@ -113,6 +116,13 @@ QWidget* HexView::createWidget(QWidget* parentWidget) {
     w->setFrameShape((getExStyle() & wsEx::ClientEdge) || (getStyle() & ws::Border) ? QFrame::StyledPanel
                                                                                        : QFrame::NoFrame);
     return w;
+}
+
+HexView::~HexView() {
+    if (auto* v = view(*this)) {
+        v->detach();
+        v->hide();
+    }
 }
 
 void HexView::afterCreate() {

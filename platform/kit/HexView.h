@@ -19,6 +19,8 @@ namespace kit {
 
 class HexView : public Window {
 public:
+    HexView() = default;
+    ~HexView() override;
     // Takes a copy of length bytes and redraws. A null pointer gives an
     // empty view.
     void setData(const std::uint8_t* data, std::size_t length);

@@ -98,6 +98,16 @@ static ListBoxModel* modelOf(const ListBox& lb, void* m) {
     return static_cast<ListBoxModel*>(m);
 }
 
+ListBox::~ListBox() {
+    if (QListView* v = listView(*this)) {
+        v->setModel(nullptr);
+        v->setItemDelegate(nullptr);
+        v->hide();
+    }
+    delete static_cast<ListBoxModel*>(model_);
+    model_ = nullptr;
+}
+
 QWidget* ListBox::createWidget(QWidget* parentWidget) {
     auto* v = new QListView(parentWidget);
     auto* m = new ListBoxModel(this, v);

@@ -40,6 +40,8 @@ struct DrawItemStruct {
 
 class ListBox : public Window {
 public:
+    ListBox() = default;
+    ~ListBox() override;
     // Adds a string: at its sorted place with lbs::Sort, else at the end.
     // Returns its index.
     int addString(const std::string& text);

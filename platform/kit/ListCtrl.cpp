@@ -177,8 +177,21 @@ private:
 
 static ListView* viewOf(const ListCtrl& l) { return static_cast<ListView*>(qobject_cast<QTreeView*>(l.widget())); }
 
+static ListCtrlModel* modelOf(void* m) { return static_cast<ListCtrlModel*>(m); }
+
 ListCtrl::ListCtrl() = default;
-ListCtrl::~ListCtrl() = default;
+ListCtrl::~ListCtrl() {
+    // The view may outlive this object briefly (deferred deletion): cut it
+    // loose from the model and the hooks that call back here.
+    if (ListView* v = viewOf(*this)) {
+        v->setModel(nullptr);
+        delete headerHook_;
+        headerHook_ = nullptr;
+        v->hide();
+    }
+    delete modelOf(model_);
+    model_ = nullptr;
+}
 
 QWidget* ListCtrl::createWidget(QWidget* parentWidget) {
     auto* v = new ListView(parentWidget);
@@ -212,7 +225,8 @@ void ListCtrl::afterCreate() {
     if (!v) return;
     addInputSurface(v->viewport());
     QHeaderView* h = v->header();
-    h->viewport()->installEventFilter(new ListHeaderHook(this, h));
+    headerHook_ = new ListHeaderHook(this, h);
+    h->viewport()->installEventFilter(headerHook_);
     header_.attach(*this);
     QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, v, [this] {
         NotifyData d;
@@ -226,7 +240,6 @@ QHeaderView* ListCtrl::headerView() const {
     return v ? v->header() : nullptr;
 }
 
-static ListCtrlModel* modelOf(void* m) { return static_cast<ListCtrlModel*>(m); }
 
 // --- columns ---
 

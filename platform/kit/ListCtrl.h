@@ -24,6 +24,7 @@
 #include <vector>
 
 class QHeaderView;
+class QObject;
 
 namespace kit {
 
@@ -167,6 +168,7 @@ private:
     SortOrder sortOrder_ = SortOrder::None;
     HeaderCtrl header_;
     void* model_ = nullptr;
+    QObject* headerHook_ = nullptr;
 };
 
 }  // namespace kit

@@ -36,7 +36,15 @@ static TreeModel* tmOf(void* m) { return static_cast<TreeModel*>(m); }
 static QTreeView* viewOf(const TreeCtrl& t) { return qobject_cast<QTreeView*>(t.widget()); }
 
 TreeCtrl::TreeCtrl() : model_(new TreeModel) {}
-TreeCtrl::~TreeCtrl() { delete tmOf(model_); }
+TreeCtrl::~TreeCtrl() {
+    if (QTreeView* v = viewOf(*this)) {
+        v->setModel(nullptr);
+        v->hide();
+    }
+    auto* tm = tmOf(model_);
+    delete tm->model;
+    delete tm;
+}
 
 QWidget* TreeCtrl::createWidget(QWidget* parentWidget) {
     auto* v = new QTreeView(parentWidget);
