@@ -317,6 +317,15 @@ TEST_F(DeviceListCommandsTest, SaveCases)
     list->OnFileSave();
     EXPECT_EQ(dialogs, 2);
     EXPECT_TRUE(fs::exists(project / "kept.I2C"));
+
+    // An extension typed in the dialog stays; a name without one gets "i2c".
+    for (const auto& [typed, chosen] : {std::pair{"typed.txt", "typed.txt"}, std::pair{"bare", "bare.i2c"}}) {
+        kit::test::ScopedFileDialogHook pick(
+            [&, typed = typed](const kit::FileDialog&) { return std::optional<std::string>((project / typed).string()); });
+        EXPECT_EQ(list->SaveAs(), 1);
+        EXPECT_EQ(list->m_strFile, (project / chosen).string());
+        EXPECT_TRUE(fs::exists(project / chosen));
+    }
 }
 
 TEST_F(DeviceListCommandsTest, LoadingAMissingFileKeepsItsName)
