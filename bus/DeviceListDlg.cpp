@@ -64,11 +64,15 @@ CDeviceListDlg::CDeviceListDlg(HostMenuItem* item, kit::Window* parent)
 CDeviceListDlg::~CDeviceListDlg()
 {
     DeleteDeviceWindows();
+    // The window goes while the controls bound to it still exist.
+    destroyWindow();
 }
 
 void CDeviceListDlg::DeleteDeviceWindows()
 {
     for (DeviceEntry& device : m_devices) {
+        if (device.pDlg)
+            device.pDlg->destroyWindow();  // the window goes while its controls exist
         delete device.pDlg;
         device.pDlg = nullptr;
     }

@@ -8,6 +8,7 @@ namespace {
 const std::map<unsigned, std::string>& Table()
 {
     static const std::map<unsigned, std::string> table = {
+        {1, "&About Wendra Simulation..."},
         {2, "&About DS1261 Simulation"},
         {289, "&About PCF8574 Simulation"},
         {290, "&About PCF8591 Simulation"},

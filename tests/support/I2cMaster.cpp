@@ -108,8 +108,7 @@ uint8_t I2cMaster::readByte(bool ack)
         setScl(false);
     }
     wait(m_timing.hold);
-    if (ack)
-        setSda(false);
+    setSda(!ack);
     wait(m_timing.setup);
     clockPulse();
     return value;

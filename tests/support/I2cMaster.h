@@ -45,7 +45,8 @@ public:
     bool writeByte(uint8_t value);
     // One data bit: SDA set in the low phase, then an SCL pulse.
     void writeBit(bool high);
-    // Eight bits read at SCL high, then the master's ACK (SDA low) or NACK.
+    // Eight bits read at SCL high, then the master's ACK (SDA written low) or
+    // NACK (SDA written high).
     uint8_t readByte(bool ack);
     // From SCL low: SDA low, SCL high, SDA high.
     void stop();

@@ -1,0 +1,460 @@
+// The bus decoder of a device window, driven end to end: the I2C master
+// writes port bits through the host, the line sampler queues each change and
+// the decoder logs it, calls the chip model and drives SDA.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bus/DeviceDlg.h"
+#include "bus/DeviceListDlg.h"
+#include "chips/I2cDevice.h"
+#include "host/Format.h"
+#include "support/I2cMaster.h"
+#include "support/ModuleHost.h"
+
+namespace {
+
+using test::I2cMaster;
+using test::ModuleHost;
+
+constexpr uint8_t kAddress = 0x90;
+
+// A chip model that records its calls and answers as it is told.
+class FakeChip : public CI2cDevice {
+public:
+    explicit FakeChip(CDeviceDlg& w) : w(w) {}
+
+    void ShowInfo() override {}
+    std::string OnEditValue(unsigned int, std::string) override { return {}; }
+    void OnCheckButton(unsigned int, int) override {}
+    void Reset() override {}
+    void OnReadByte() override
+    {
+        calls.push_back("read");
+        w.m_byData = next < toRead.size() ? toRead[next++] : 0;
+    }
+    void OnWriteByte() override
+    {
+        calls.push_back("write");
+        received.push_back(w.m_byData);
+        if (ackData)
+            w.m_bAckRequest = 1;
+    }
+    std::string OnCommandByte() override
+    {
+        calls.push_back("command");
+        received.push_back(w.m_byData);
+        w.m_bCmdAck = ackCommand;
+        if (commandEndsPhase)
+            w.m_bCmdDone = 1;
+        return "cmd 0x" + Format("%02x", w.m_byData);
+    }
+    std::string CreateView() override { return "fake"; }
+    void OnStop() override { calls.push_back("stop"); }
+    void OnMouseOver(unsigned int) override {}
+
+    CDeviceDlg& w;
+    int ackCommand = 1;
+    bool commandEndsPhase = true;
+    bool ackData = true;
+    std::vector<uint8_t> toRead;
+    size_t next = 0;
+    std::vector<std::string> calls;
+    std::vector<uint8_t> received;
+};
+
+// The log entries from the oldest on.
+std::vector<LogEntry> Entries(const CDeviceDlg& dlg)
+{
+    std::vector<LogEntry> entries;
+    const size_t head = static_cast<size_t>(dlg.m_nLogHead);
+    if (dlg.m_log.size() >= dlg.m_nBufferSize)
+        entries.insert(entries.end(), dlg.m_log.begin() + long(head), dlg.m_log.end());
+    entries.insert(entries.end(), dlg.m_log.begin(), dlg.m_log.begin() + long(std::min(head, dlg.m_log.size())));
+    return entries;
+}
+
+// The non-empty texts of the log, oldest first.
+std::vector<std::string> Texts(const CDeviceDlg& dlg)
+{
+    std::vector<std::string> texts;
+    for (const LogEntry& e : Entries(dlg))
+        if (!e.Text().empty())
+            texts.push_back(e.Text());
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class BusDecoderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_module.initialised());
+        m_list = m_module.toggleList();
+        ASSERT_NE(m_list, nullptr);
+        m_list->AddDevice(ModuleHost::Device("TMP_DEVICE", kAddress));
+        m_dlg = m_list->m_devices.back().pDlg;
+    }
+
+    FakeChip& InstallFake()
+    {
+        delete m_dlg->m_pDevice;
+        auto* fake = new FakeChip(*m_dlg);
+        m_dlg->m_pDevice = fake;
+        return *fake;
+    }
+
+    std::string State(int row = 0) { return m_list->m_list.getItemText(row, 5); }
+    std::string Status(int id) { return m_dlg->getDlgItemText(id); }
+
+    ModuleHost m_module;
+    CDeviceListDlg* m_list = nullptr;
+    CDeviceDlg* m_dlg = nullptr;
+    I2cMaster m_master{m_module.host(), {1, 6}, {1, 7}};
+};
+
+TEST_F(BusDecoderTest, AddressByteIsAcknowledgedOneStateAfterTheEighthFall)
+{
+    InstallFake();
+    m_master.start();
+    for (int bit = 7; bit >= 0; --bit)
+        m_master.writeBit((kAddress >> bit) & 1);
+    EXPECT_EQ(m_dlg->m_bAckRequest, 1);
+    m_master.setSda(true);
+    EXPECT_TRUE(m_master.readSda()) << "the acknowledge waits for the bus timer";
+    m_master.wait(1);
+    EXPECT_FALSE(m_master.readSda()) << "the timer tick pulls SDA low";
+    EXPECT_EQ(m_dlg->m_bAckActive, 1);
+    m_master.wait(4);
+    m_master.setScl(true);
+    m_master.wait(5);
+    m_master.setScl(false);
+
+    const std::vector<std::string> expected = {
+        "I2C start",
+        "(dev)<- bit:1 value:1", "(dev)<- bit:2 value:0", "(dev)<- bit:3 value:0",
+        "(dev)<- bit:4 value:1", "(dev)<- bit:5 value:0", "(dev)<- bit:6 value:0",
+        "(dev)<- bit:7 value:0", "(dev)<- bit:8 Write Ack. Set", "-> Acknowlege Clear",
+    };
+    EXPECT_EQ(Texts(*m_dlg), expected);
+    EXPECT_EQ(m_dlg->m_nBusState, 3);
+    EXPECT_EQ(m_dlg->m_nBitCount, 0);
+    EXPECT_EQ(m_dlg->m_bAckActive, 0);
+    EXPECT_EQ(State(), "write");
+    EXPECT_EQ(Status(2018), "addr  : 0x90(write)");
+    EXPECT_FALSE(m_master.readSda()) << "SDA is left to the master's next write";
+}
+
+TEST_F(BusDecoderTest, EntriesCarryChannelIconAndTimes)
+{
+    m_master.wait(100);
+    m_master.start();  // SDA falls at 100, SCL at 105
+    const std::vector<LogEntry> entries = Entries(*m_dlg);
+    ASSERT_EQ(entries.size(), 2u);
+    const float s = static_cast<float>(1.0 / 1000000);
+    EXPECT_EQ(entries[0].ChannelText(), "SDA");
+    EXPECT_EQ(entries[0].icon, 1);
+    EXPECT_EQ(entries[0].TimeText(), Format("%.7f", double(100.0f * s)));
+    EXPECT_EQ(entries[1].ChannelText(), "SCL");
+    EXPECT_EQ(entries[1].Text(), "I2C start");
+    EXPECT_EQ(entries[1].TimeText(), "0.0001050");
+    // The first SCL edge since creation measures from state 0.
+    EXPECT_EQ(entries[1].DifferenceText(), Format("%.7f", double(105.0f * s)));
+}
+
+TEST_F(BusDecoderTest, WriteOfCommandAndDataBytesReachesTheModel)
+{
+    FakeChip& chip = InstallFake();
+    const std::vector<bool> acks = m_master.write(kAddress, {0x12, 0x55, 0xAA});
+    EXPECT_EQ(acks, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(chip.calls, (std::vector<std::string>{"command", "write", "write", "stop"}));
+    EXPECT_EQ(chip.received, (std::vector<uint8_t>{0x12, 0x55, 0xAA}));
+    const std::vector<std::string> texts = Texts(*m_dlg);
+    EXPECT_TRUE(Contains(texts, "(dev)<- bit:8 value:0  Ack. SET"));
+    EXPECT_TRUE(Contains(texts, "(adr)<- bit:4  value:1"));
+    EXPECT_TRUE(Contains(texts, "(val) <- bit:2  value:1"));
+    EXPECT_TRUE(Contains(texts, "(val)<- bit:8  value:1 Ack. Set"));
+    EXPECT_TRUE(Contains(texts, "(val)<- bit:8  value:0 Ack. Set"));
+    EXPECT_EQ(texts.back(), "I2C stop");
+    EXPECT_EQ(Status(3999), std::string("Cmd : -") + std::string(44, ' '));
+    EXPECT_EQ(Status(2018), std::string("addr  : idle") + std::string(38, ' '));
+    EXPECT_EQ(State(), "idle");
+}
+
+TEST_F(BusDecoderTest, UnacknowledgedBytesLeaveTheCountAtNineUntilStop)
+{
+    FakeChip& chip = InstallFake();
+    chip.ackCommand = 0;
+    const std::vector<bool> acks = m_master.write(kAddress, {0x12, 0x34});
+    EXPECT_EQ(acks, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(chip.calls, (std::vector<std::string>{"command"})) << "no stop from state 3";
+    EXPECT_TRUE(Contains(Texts(*m_dlg), "(dev)<- bit:8 value:0"));
+    EXPECT_EQ(m_dlg->m_nBusState, 0);
+}
+
+TEST_F(BusDecoderTest, ForeignAddressIsNotAcknowledged)
+{
+    FakeChip& chip = InstallFake();
+    const std::vector<bool> acks = m_master.write(0x40, {0x12});
+    EXPECT_EQ(acks, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(chip.calls.empty());
+    EXPECT_TRUE(Contains(Texts(*m_dlg), "wrong addr:0x40"));
+}
+
+TEST_F(BusDecoderTest, StopInTheCommandStateCallsNoStop)
+{
+    FakeChip& chip = InstallFake();
+    m_master.write(kAddress, {});
+    EXPECT_TRUE(chip.calls.empty());
+    m_master.write(kAddress, {0x01});
+    EXPECT_EQ(chip.calls, (std::vector<std::string>{"command", "stop"}));
+}
+
+TEST_F(BusDecoderTest, StopInsideAByteEndsTheTransfer)
+{
+    FakeChip& chip = InstallFake();
+    m_master.start();
+    m_master.writeByte(kAddress);
+    m_master.writeByte(0x01);
+    m_master.writeBit(true);
+    m_master.writeBit(false);
+    EXPECT_EQ(m_dlg->m_nBitCount, 2);
+    m_master.stop();
+    EXPECT_EQ(chip.calls.back(), "stop");
+    EXPECT_EQ(m_dlg->m_nBusState, 0);
+    EXPECT_EQ(m_dlg->m_nBitCount, 0);
+}
+
+TEST_F(BusDecoderTest, MasterWritingSdaHighDuringTheAcknowledgeIsOverruled)
+{
+    InstallFake();
+    m_master.timing().ackRelease = 2;  // after the timer tick
+    m_master.start();
+    for (int bit = 7; bit >= 0; --bit)
+        m_master.writeBit((kAddress >> bit) & 1);
+    m_master.wait(2);
+    m_master.setSda(true);
+    const LogEntry forced = m_dlg->m_log[static_cast<size_t>(m_dlg->m_nLogHead - 1)];
+    EXPECT_EQ(forced.Text(), "Acknowlege is activ !");
+    EXPECT_EQ(forced.icon, 9);
+    EXPECT_EQ(m_dlg->m_bAckForced, 1);
+    EXPECT_FALSE(m_master.readSda()) << "written low again";
+    m_master.wait(3);
+    m_master.setScl(true);
+    m_master.wait(5);
+    m_master.setScl(false);
+    EXPECT_TRUE(m_master.readSda()) << "released at the ninth fall";
+    EXPECT_EQ(Texts(*m_dlg).back(), "-> Acknowlege Clear");
+}
+
+TEST_F(BusDecoderTest, ReadWithMasterAckAndNack)
+{
+    FakeChip& chip = InstallFake();
+    chip.toRead = {0xA5, 0x3C, 0xFF};
+    m_master.start();
+    m_master.writeByte(kAddress | 1);
+    EXPECT_EQ(m_dlg->m_nBusState, 4);
+    EXPECT_EQ(m_dlg->m_nBitCount, 1) << "bit 7 is out right after the acknowledge";
+    EXPECT_TRUE(m_master.readSda());
+    EXPECT_EQ(m_master.readByte(true), 0xA5);
+    EXPECT_EQ(m_master.readByte(false), 0x3C);
+    EXPECT_EQ(State(), "No Ack");
+    EXPECT_EQ(Status(2018), "addr  : No Ack found");
+    EXPECT_EQ(m_master.readByte(false), 0x00) << "after a NACK the device sends 0 bits";
+    m_master.stop();
+
+    EXPECT_EQ(chip.calls, (std::vector<std::string>{"read", "read", "stop"}));
+    const std::vector<std::string> texts = Texts(*m_dlg);
+    EXPECT_TRUE(Contains(texts, "(dev)<- bit:8 Read  Ack. Set"));
+    EXPECT_TRUE(Contains(texts, "(val) -> bit:0  value:1"));
+    EXPECT_TRUE(Contains(texts, "(val) -> bit:1  value:0"));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "-> get ack free"), 3);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "<- ACK found"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "<- No ACK found"), 2);
+    EXPECT_EQ(State(), "idle");
+}
+
+TEST_F(BusDecoderTest, RepeatedStartIsRecognisedInAWriteAndNotInARead)
+{
+    FakeChip& chip = InstallFake();
+    chip.commandEndsPhase = false;
+    chip.toRead = {0x81, 0x42};
+    m_master.start();
+    m_master.writeByte(kAddress);
+    m_master.writeByte(0x07);
+    EXPECT_EQ(m_dlg->m_nBusState, 3);
+    m_master.repeatedStart();
+    EXPECT_EQ(Texts(*m_dlg).back(), "I2C Repeated start");
+    EXPECT_EQ(m_dlg->m_nBusState, 1);
+    EXPECT_EQ(State(), "idle");
+    EXPECT_EQ(Status(3999), "Cmd : -");
+
+    m_master.writeByte(kAddress | 1);
+    EXPECT_EQ(m_master.readByte(true), 0x81);
+    m_master.repeatedStart();
+    EXPECT_EQ(m_dlg->m_nBusState, 4) << "only STOP ends a read";
+    const std::vector<std::string> texts = Texts(*m_dlg);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "I2C Repeated start"), 1);
+    m_master.stop();
+    EXPECT_EQ(chip.calls, (std::vector<std::string>{"command", "read", "read", "stop"}));
+}
+
+TEST_F(BusDecoderTest, FirstSampleAfterCreationOrClearIsAnSclFallWhenSclIsLow)
+{
+    m_master.setScl(false);
+    m_list->AddDevice(ModuleHost::Device("TMP_DEVICE", kAddress));
+    CDeviceDlg* dlg = m_list->m_devices.back().pDlg;
+    m_master.wait(3);
+    m_master.setSda(false);  // SCL did not change
+    std::vector<LogEntry> entries = Entries(*dlg);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].ChannelText(), "SCL");
+    EXPECT_EQ(entries[0].icon, 1);
+    EXPECT_EQ(entries[0].Text(), "I2C start");
+
+    dlg->OnClearAll();
+    dlg->m_nBusState = 0;
+    m_master.wait(3);
+    m_master.setSda(true);
+    entries = Entries(*dlg);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].ChannelText(), "SCL") << "the rule holds again after a clear";
+    EXPECT_EQ(entries[0].TimeText(), "0.0000000") << "SCL did not change: its time is 0";
+}
+
+TEST_F(BusDecoderTest, FirstSampleWithBothLinesHighHasNoEdge)
+{
+    m_master.setBoth(false, false);
+    m_list->AddDevice(ModuleHost::Device("TMP_DEVICE", kAddress));
+    CDeviceDlg* dlg = m_list->m_devices.back().pDlg;
+    m_master.setBoth(true, true);
+    const std::vector<LogEntry> entries = Entries(*dlg);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].icon, 0);
+    EXPECT_EQ(entries[0].ChannelText(), "");
+    EXPECT_EQ(entries[0].Text(), "");
+    EXPECT_EQ(entries[0].TimeText(), "");
+    EXPECT_EQ(entries[0].DifferenceText(), "");
+}
+
+TEST_F(BusDecoderTest, RingHoldsTheNewestBufferSizeEntries)
+{
+    std::vector<std::string> times;
+    for (int edge = 1; edge <= 5001; ++edge) {
+        m_master.wait(1);
+        m_master.setSda(edge % 2 == 0);
+        times.push_back(m_dlg->m_log[static_cast<size_t>((m_dlg->m_nLogHead + 4999) % 5000)].TimeText());
+    }
+    EXPECT_EQ(m_dlg->m_log.size(), 5000u);
+    EXPECT_EQ(m_dlg->m_nLogHead, 1);
+    EXPECT_EQ(m_dlg->m_log[0].TimeText(), times[5000]);
+    EXPECT_EQ(m_dlg->m_log[1].TimeText(), times[1]);
+    EXPECT_EQ(m_dlg->m_log[4999].TimeText(), times[4999]);
+}
+
+TEST_F(BusDecoderTest, LoweringTheBufferSizeBelowTheHeadWrapsAtTheNextEntry)
+{
+    for (int edge = 0; edge < 10; ++edge)
+        m_master.setSda(edge % 2 == 0 ? false : true);
+    ASSERT_EQ(m_dlg->m_nLogHead, 10);
+    m_dlg->m_nBufferSize = 4;
+    m_master.setSda(false);
+    EXPECT_EQ(m_dlg->m_nLogHead, 0);
+    m_master.setSda(true);
+    EXPECT_EQ(m_dlg->m_nLogHead, 1);
+}
+
+TEST_F(BusDecoderTest, SampleQueueKeepsOnlyThePreviousSample)
+{
+    FakeChip& chip = InstallFake();
+    chip.toRead = {0x5A};
+    for (int i = 0; i < 50; ++i) {
+        m_master.write(kAddress, {0x01, uint8_t(i)});
+        m_master.read(kAddress, 1);
+        ASSERT_LE(m_dlg->m_samples.size(), 1u);
+    }
+    EXPECT_EQ(m_dlg->m_nNextSample, 1);
+    EXPECT_EQ(std::count(chip.calls.begin(), chip.calls.end(), "stop"), 100);
+}
+
+struct BlockCase {
+    int memSize;
+    uint8_t addressByte;
+    bool matches;
+    int blockBits;
+};
+
+TEST_F(BusDecoderTest, AddressCompareWithMemoryBlockBits)
+{
+    const BlockCase cases[] = {
+        {1024, 0xA0, true, 0x000}, {1024, 0xA2, true, 0x100}, {1024, 0xA4, true, 0x200},
+        {1024, 0xA6, true, 0x300}, {1024, 0xA7, true, 0x300}, {1024, 0xA8, false, 0x000},
+        {512, 0xA2, true, 0x100},  {512, 0xA4, false, 0x000}, {2048, 0xAE, true, 0x700},
+        {256, 0xA2, false, 0x000},
+    };
+    m_dlg->m_nDevAddr = 0xA0;
+    m_dlg->m_bHasMemory = 1;
+    for (const BlockCase& c : cases) {
+        m_dlg->m_nMemSize = c.memSize;
+        m_dlg->m_byData = c.addressByte;
+        m_dlg->m_bAddrMatched = 0;
+        m_dlg->m_bAckRequest = 0;
+        m_dlg->m_nBlockBits = -1;
+        const std::string result = m_dlg->CheckAddress();
+        SCOPED_TRACE(Format("size %d byte 0x%02x", c.memSize, c.addressByte));
+        EXPECT_EQ(m_dlg->m_bAddrMatched, c.matches ? 1 : 0);
+        EXPECT_EQ(m_dlg->m_nBlockBits, c.blockBits);
+        EXPECT_EQ(result, c.matches ? "-> Acknowlege SET" : Format("wrong addr:0x%02x", c.addressByte));
+        if (c.matches)
+            EXPECT_EQ(m_dlg->m_bRead, c.addressByte & 1);
+    }
+    m_dlg->m_bHasMemory = 0;
+    m_dlg->m_nBlockBits = 7;
+    m_dlg->m_byData = 0xA2;
+    EXPECT_EQ(m_dlg->CheckAddress(), "wrong addr:0xa2");
+    EXPECT_EQ(m_dlg->m_nBlockBits, 7) << "without memory the block bits stay";
+}
+
+TEST_F(BusDecoderTest, SdaLineThatIsNoSfrLineMatchesWithoutAcknowledge)
+{
+    m_dlg->m_info.SDA_Info.SFR = 0;
+    m_dlg->m_byData = kAddress | 1;
+    EXPECT_EQ(m_dlg->CheckAddress(), "addr  : 0x91 found");
+    EXPECT_EQ(m_dlg->m_bAckRequest, 0);
+    EXPECT_EQ(m_dlg->m_bAddrMatched, 1);
+    EXPECT_EQ(Status(2018), "addr  : 0x90(read)");
+    EXPECT_EQ(State(), "read");
+}
+
+TEST_F(BusDecoderTest, BusyChipComparesNoAddress)
+{
+    FakeChip& chip = InstallFake();
+    m_dlg->m_bBusy = 1;
+    const std::vector<bool> acks = m_master.write(kAddress, {0x01});
+    EXPECT_EQ(acks, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(Contains(Texts(*m_dlg), "(dev)<- Write"));
+    EXPECT_TRUE(chip.calls.empty());
+}
+
+TEST_F(BusDecoderTest, PlaceholderChipEndToEnd)
+{
+    EXPECT_EQ(Status(3998), "Temperature Sensor");
+    const std::vector<bool> acks = m_master.write(kAddress, {0x12});
+    EXPECT_EQ(acks, (std::vector<bool>{true, false})) << "address acknowledged, command byte not";
+    // The model's answer stays in line 3999 until STOP pads it back to idle.
+    m_master.start();
+    m_master.writeByte(kAddress);
+    m_master.writeByte(0x34);
+    EXPECT_EQ(Status(3999), "a");
+    m_master.stop();
+    EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>{0x00, 0x00, 0x00}));
+    EXPECT_EQ(State(), "idle");
+}
+
+}  // namespace
