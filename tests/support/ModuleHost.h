@@ -27,6 +27,8 @@ public:
         m_initialised = AgsiEntry(1, &record) != 0;
         g_helpPath = SourceDir() + "/examples/Wendra.HLP";
         g_bLineActivity = 0;
+        g_hostWindow.word0 = 0;
+        g_hostWindow.window = nullptr;
     }
     ~ModuleHost()
     {
