@@ -16,6 +16,8 @@ namespace {
 
 const std::string kFirmware = std::string(WENDRA_FIRMWARE_DIR) + "/corebench/corebench.ihx";
 constexpr uint16_t kSimif = 0xFFFF;
+// Steps between looks at the simif cell (the firmware then spins in place).
+constexpr uint64_t kSlice = 1000;
 
 class CountingHooks : public sim::MachineHooks {
 public:
@@ -38,9 +40,10 @@ Run runCore(const std::vector<uint8_t>& code) {
     sim::Machine m;
     CountingHooks hooks(m);
     m.code = code;
+    m.eventAt = UINT64_MAX;   // no host timers
     sim::Cpu8051 cpu(m, hooks);
     auto start = std::chrono::steady_clock::now();
-    while (m.xdata[kSimif] != 's' && !cpu.stopped()) cpu.step();
+    while (m.xdata[kSimif] != 's' && !cpu.stopped()) cpu.run(kSlice, UINT64_MAX);
     auto end = std::chrono::steady_clock::now();
     return {cpu.instructions(), std::chrono::duration<double>(end - start).count()};
 }

@@ -83,6 +83,33 @@ uint32_t Cpu8051::step() {
     if (stopped_) return 0;
     code_ = m_.code.data();
     watch_ = hooks_.hasMemoryWatches();
+    hooked_ = false;
+    const uint32_t cycles = stepOnce();
+    fixParity();
+    return cycles;
+}
+
+uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
+    if (stopped_) return 0;
+    code_ = m_.code.data();
+    watch_ = hooks_.hasMemoryWatches();
+    hooked_ = false;
+    m_.endRun = false;
+    uint64_t steps = 0;
+    while (steps < maxSteps && m_.states < stateLimit) {
+        stepOnce();
+        ++steps;
+        if (hooked_) {
+            hooked_ = false;
+            watch_ = hooks_.hasMemoryWatches();
+            if (stopped_ || m_.endRun) break;
+        }
+    }
+    fixParity();
+    return steps;
+}
+
+HOT uint32_t Cpu8051::stepOnce() {
     sampleExternalInterrupts();
     // The peripherals count the cycles of the instruction with the state
     // from before it: a timer started by SETB TR0 counts from the next one.
@@ -98,8 +125,14 @@ uint32_t Cpu8051::step() {
         execute(op);
         ++instructions_;
     }
-    fixParity();
-    hooks_.advance(cycles);
+    const uint64_t end = m_.states + cycles;
+    if (end < m_.eventAt) {
+        m_.states = end;
+    } else {
+        fixParity();
+        hooks_.advance(cycles);
+        hooked_ = true;
+    }
     return cycles;
 }
 
@@ -116,6 +149,7 @@ HOT uint8_t Cpu8051::readDirect(uint8_t addr) {
         return m_.iram[addr];
     }
     note(Space::Sfr, addr, false);
+    if (addr == PSW) fixParity();
     return sfr(addr);
 }
 
@@ -140,8 +174,6 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     sfr(addr) = value;
     if (isPort(addr)) m_.portLatch[portIndex(addr)] = value;
     switch (addr) {
-    case ACC:
-    case PSW: fixParity(); break;
     case IE:
     case IP: irqBlocked_ = true; break;
     case SBUF: startTransmit(value); break;
@@ -151,7 +183,15 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     default: break;
     }
     note(Space::Sfr, addr, true);
+    fixParity();
     hooks_.sfrWritten(addr);
+    hooked_ = true;
+}
+
+void Cpu8051::reportAccess(Space space, uint16_t addr, bool write) {
+    fixParity();
+    hooks_.memoryAccessed(space, addr, write);
+    hooked_ = true;
 }
 
 HOT uint8_t Cpu8051::readIndirect(uint8_t addr) {
@@ -227,7 +267,7 @@ HOT uint8_t Cpu8051::aluOperand(uint8_t op) {
 
 // ---- instructions ----
 
-HOT uint32_t Cpu8051::execute(uint8_t op) {
+HOT void Cpu8051::execute(uint8_t op) {
     uint8_t& a = sfr(ACC);
     switch (op) {
     case 0x00:  // NOP
@@ -588,7 +628,6 @@ HOT uint32_t Cpu8051::execute(uint8_t op) {
         reg(op & 7) = a;
         break;
     }
-    return kCycles[op];
 }
 
 // ---- interrupts ----
@@ -776,7 +815,10 @@ void Cpu8051::finishTransmit() {
     txBusy_ = false;
     txLeft_ = 0;
     sfr(SCON) |= TI;
-    if (onSerialByte) onSerialByte(txByte_);
+    if (!onSerialByte) return;
+    fixParity();
+    onSerialByte(txByte_);
+    hooked_ = true;
 }
 
 }  // namespace sim

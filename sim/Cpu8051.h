@@ -11,7 +11,10 @@
 //   and SFR (Space::Sfr) operands, @Ri (Space::Data below 0x80, Space::Idata
 //   from 0x80), the stack, MOVX (Space::Xdata) and MOVC (Space::Code).
 //   Register operands R0-R7 and instruction fetches are not reported.
-// - advance: once per step with its machine cycles.
+// - advance: after a step that ends at or after Machine::eventAt, with its
+//   machine cycles; earlier steps add their cycles to Machine::states here.
+// PSW's parity bit follows ACC whenever PSW is read: by the program, by the
+// hooks and callbacks, and after step() and run().
 // Opcode 0xA5 (reserved) runs as a one-cycle NOP.
 #pragma once
 
@@ -31,6 +34,10 @@ public:
     // Runs one instruction (or takes a pending interrupt); gives its machine
     // cycles. Gives 0 and does nothing while stopped.
     uint32_t step();
+    // Runs up to maxSteps steps while Machine::states is below stateLimit;
+    // ends early when the core stops or a hook sets Machine::endRun. Gives
+    // the steps run (interrupt calls count as steps).
+    uint64_t run(uint64_t maxSteps, uint64_t stateLimit);
     uint16_t pc() const { return pc_; }
     void setPc(uint16_t pc) { pc_ = pc; }
     // Idle or power-down set in PCON: the core executes nothing more until reset.
@@ -41,7 +48,8 @@ public:
     std::function<void(uint8_t)> onSerialByte;
 
 private:
-    uint32_t execute(uint8_t op);
+    uint32_t stepOnce();
+    void execute(uint8_t op);
     bool takeInterrupt();
     void sampleExternalInterrupts();
     void tickPeripherals(uint32_t cycles);
@@ -55,8 +63,9 @@ private:
     uint8_t& sfr(uint8_t addr) { return m_.sfr[addr - 0x80u]; }
     uint8_t& reg(unsigned n) { return m_.iram[(m_.sfr[0x50] & 0x18u) | n]; }
     void note(Space space, uint16_t addr, bool write) {
-        if (watch_) hooks_.memoryAccessed(space, addr, write);
+        if (watch_) reportAccess(space, addr, write);
     }
+    void reportAccess(Space space, uint16_t addr, bool write);
     uint8_t readDirect(uint8_t addr);
     uint8_t readDirectLatch(uint8_t addr);
     void writeDirect(uint8_t addr, uint8_t value);
@@ -82,6 +91,7 @@ private:
     uint16_t pc_ = 0;
     bool stopped_ = false;
     bool watch_ = false;
+    bool hooked_ = false;          // a hook ran in this step: ask hasMemoryWatches again
     bool irqBlocked_ = false;      // last instruction was RETI or wrote IE/IP
     uint8_t inService_ = 0;        // bit 0: low-level handler runs, bit 1: high
     uint8_t lastP3_ = 0xFF;        // P3 pins at the previous sample

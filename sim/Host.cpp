@@ -66,6 +66,7 @@ Host::Host() : commands_(std::make_unique<CommandInterpreter>(*this)), hostData_
     cpu_ = &core->cpu;
     processor_ = std::move(core);
     resetSfrs();
+    updateEventAt();
     defineHostVtregs();
     std::error_code ec;
     setProjectDir(std::filesystem::current_path(ec).string());
@@ -299,6 +300,27 @@ void Host::advanceStates(uint64_t count) {
     }
     machine_.states = target;
     advancing_ = false;
+    updateEventAt();
+}
+
+AgsiTimerHandle Host::createTimer(AgsiCallback callback) {
+    const AgsiTimerHandle handle = timers_.create(callback);
+    timerCount_ = std::max(timerCount_, handle);
+    return handle;
+}
+
+bool Host::setTimer(AgsiTimerHandle handle, uint32_t count) {
+    const bool ok = timers_.set(handle, count, machine_.states);
+    if (auto due = timers_.dueTime(handle)) machine_.eventAt = std::min(machine_.eventAt, *due);
+    return ok;
+}
+
+// The core calls advance() only from the first timer's due time on.
+void Host::updateEventAt() {
+    uint64_t first = UINT64_MAX;
+    for (AgsiTimerHandle h = 1; h <= timerCount_; ++h)
+        if (auto due = timers_.dueTime(h)) first = std::min(first, *due);
+    machine_.eventAt = first;
 }
 
 void Host::setProcessor(std::unique_ptr<Processor> processor) {
@@ -342,8 +364,12 @@ uint64_t Host::run(uint64_t instructions) {
     running_ = true;
     uint64_t done = 0;
     while (done < instructions && !stopRequested_ && !resetRequested_ && !processor_->stopped()) {
-        processor_->step();
-        ++done;
+        if (cpu_) {
+            done += cpu_->run(instructions - done, UINT64_MAX);
+        } else {
+            processor_->step();
+            ++done;
+        }
     }
     running_ = false;
     finishSlice();
@@ -362,7 +388,10 @@ uint64_t Host::runFor(uint64_t count) {
             running_ = true;
             break;
         }
-        processor_->step();
+        if (cpu_)
+            cpu_->run(UINT64_MAX, target);
+        else
+            processor_->step();
     }
     running_ = false;
     const uint64_t passed = machine_.states - start;
@@ -384,6 +413,7 @@ void Host::reset() {
     for (int i = 0; i < 4; ++i) applyPortDrive(i);
     timers_.rebase(machine_.states);
     machine_.states = 0;
+    updateEventAt();
     stopRequested_ = false;
     resetRequested_ = false;
     resetModule();

@@ -146,11 +146,17 @@ public:
     // Resets core and SFRs (memories kept), the state counter to 0 (armed
     // timers keep their remaining delay), then the module (AgsiEntry code 3).
     void reset();
-    void requestStop() { stopRequested_ = true; }
+    void requestStop() {
+        stopRequested_ = true;
+        machine_.endRun = true;
+    }
     bool stopRequested() const { return stopRequested_; }
     void clearStop() { stopRequested_ = false; }
     bool resetRequested() const { return resetRequested_; }
-    void requestReset() { resetRequested_ = true; }   // done at the end of the running slice
+    void requestReset() {   // done at the end of the running slice
+        resetRequested_ = true;
+        machine_.endRun = true;
+    }
     uint16_t programCounter() const;
 
     // ---- VTREGs ----
@@ -175,10 +181,8 @@ public:
     static uint32_t encodeAddress(Space space, uint16_t addr);
 
     // ---- Timers ----
-    AgsiTimerHandle createTimer(AgsiCallback callback) { return timers_.create(callback); }
-    bool setTimer(AgsiTimerHandle handle, uint32_t count) {
-        return timers_.set(handle, count, machine_.states);
-    }
+    AgsiTimerHandle createTimer(AgsiCallback callback);
+    bool setTimer(AgsiTimerHandle handle, uint32_t count);
     const TimerQueue& timers() const { return timers_; }
 
     // ---- Symbols ----
@@ -249,6 +253,7 @@ private:
     void applyPortDrive(int port);
     void dropModuleCallbacks(const Module& module);
     void finishSlice();
+    void updateEventAt();
     void runCallback(AgsiCallback callback);
 
     Machine machine_;
@@ -266,6 +271,7 @@ private:
     std::map<std::string, std::string> targetKeys_;
     std::vector<Interrupt> interrupts_;
     std::array<uint8_t, 4> portDrive_{0xFF, 0xFF, 0xFF, 0xFF};
+    AgsiTimerHandle timerCount_ = 0;   // handles 1..timerCount_ exist
     uint32_t lastMemoryAddress_ = 0;
     uint32_t crystalHz_ = kDefaultCrystalHz;
     bool advancing_ = false;

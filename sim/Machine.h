@@ -19,6 +19,13 @@ struct Machine {
     std::vector<uint8_t> xdata = std::vector<uint8_t>(0x10000);
     std::vector<uint8_t> code = std::vector<uint8_t>(0x10000);
     uint64_t states = 0;                  // machine cycles since reset
+    // First state at which the hooks want advance(): the core adds the cycles
+    // of instructions that end before it to `states` itself. 0 (the default):
+    // advance() after every instruction.
+    uint64_t eventAt = 0;
+    // Set by the hooks (a callback asked to stop) to end the core's run()
+    // after the current instruction; run() clears it when it starts.
+    bool endRun = false;
 
     uint8_t& sfrAt(uint8_t addr) { return sfr[addr - 0x80u]; }
 };
@@ -31,10 +38,12 @@ public:
     virtual void sfrWritten(uint8_t addr) = 0;
     // The program read or wrote memory; fires memory watches on the range.
     // True when any memory watch exists, so the core may skip calls otherwise.
+    // The core asks before a step, and in run() again after any hook call.
     virtual bool hasMemoryWatches() const = 0;
     virtual void memoryAccessed(Space space, uint16_t addr, bool write) = 0;
     // The instruction took this many machine cycles; the host adds them to
-    // Machine::states and runs due timers (the core never touches states).
+    // Machine::states and runs due timers. Called only when the instruction
+    // ends at or after Machine::eventAt; before that the core adds them.
     virtual void advance(uint32_t cycles) = 0;
 };
 
