@@ -26,6 +26,10 @@ constexpr uint32_t kProcessor8051 = 8051;
 constexpr uint32_t kSymbolMask = 0x207;
 constexpr uint32_t kTypeNotFound = 0xFF;
 
+// An address inside the module's own image; unlike AgsiEntry, no other image
+// can take its place.
+void ModuleAnchor() {}
+
 AgsiBool Check(const void* argument)
 {
     uint32_t processor = 0;
@@ -140,7 +144,7 @@ std::string ModuleHelpPath()
 {
     Dl_info info = {};
     std::filesystem::path path;
-    if (dladdr(reinterpret_cast<void*>(&AgsiEntry), &info) && info.dli_fname && *info.dli_fname)
+    if (dladdr(reinterpret_cast<void*>(&ModuleAnchor), &info) && info.dli_fname && *info.dli_fname)
         path = info.dli_fname;
     else
         path = std::filesystem::read_symlink("/proc/self/exe");

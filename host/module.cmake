@@ -17,7 +17,7 @@ set_target_properties(Wendra PROPERTIES PREFIX "" SUFFIX ".so"
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(Wendra PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,wendra_module>")
 target_link_options(Wendra PRIVATE
-  -Wl,--version-script=${top}/host/exports.map -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  -Wl,--version-script=${top}/host/exports.map -Wl,--no-undefined)
 set_property(TARGET Wendra APPEND PROPERTY LINK_DEPENDS ${top}/host/exports.map)
 
 # The chip database is installed beside the module.

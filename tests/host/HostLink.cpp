@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -310,4 +311,41 @@ TEST(BusSimApp, SetsTheRegistryKeyAtLoad)
     EXPECT_EQ(kit::Profile::registryKey(), "Zefa Wendra-Simul");
     EXPECT_TRUE(theApp.InitInstance());
     EXPECT_EQ(kit::Profile::registryKey(), "Zefa Wendra-Simul");
+}
+
+TEST(BuiltModule, ExportsOnlyAgsiEntryAndFindsTheChipDatabaseBesideIt)
+{
+    const char* bin = std::getenv("WENDRA_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string path = std::string(bin) + "/Wendra.so";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "Wendra.so not built";
+
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    EXPECT_NE(dlsym(module, "AgsiEntry"), nullptr);
+    EXPECT_NE(dlsym(module, "AgsiEntry"), reinterpret_cast<void*>(&AgsiEntry));
+    for (const char* hidden : {"g_helpPath", "g_hostFuncs", "g_hostMenuItem", "theApp"})
+        EXPECT_EQ(dlsym(module, hidden), nullptr) << hidden;
+    dlclose(module);
+
+    const std::filesystem::path project = std::filesystem::temp_directory_path() / "wendra-hostlink-project";
+    std::filesystem::create_directories(project);
+    MessageBoxRecorder messages;
+    {
+        sim::Host host;
+        host.makeCurrent();
+        host.setProjectDir(project.string());
+        ASSERT_TRUE(host.loadModule(path)) << host.lastError();
+        ASSERT_EQ(host.menuItems().size(), 1u);
+        EXPECT_STREQ(host.menuItems()[0]->text, "&Wendra-Simul     ");
+        // Opening the device list reads the chip database: no file error.
+        ASSERT_TRUE(host.pickMenuItem(0));
+        EXPECT_NE(host.menuItems()[0]->window->window, nullptr);
+        ASSERT_TRUE(host.pickMenuItem(0));
+        EXPECT_EQ(host.menuItems()[0]->window->window, nullptr);
+        host.unloadModule();
+    }
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    std::filesystem::remove_all(project);
 }
