@@ -269,6 +269,60 @@ TEST(CpuInstructions, MachineCyclesAndStates) {
     }
 }
 
+// After MOV A,#07h the parity bit is 1 for every reader of PSW within a run.
+TEST(CpuInstructions, EveryReaderOfPswSeesTheParityOfA) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> reader;
+        uint8_t (*seen)(Rig&);
+    } cases[] = {
+        {"MOV C,P", {0xA2, 0xD0}, [](Rig& r) { return uint8_t(r.psw() >> 7); }},
+        {"PUSH PSW", {0xC0, 0xD0}, [](Rig& r) { return uint8_t(r.m.iram[0x08] & 1); }},
+        {"MOV 30h,PSW", {0x85, 0xD0, 0x30}, [](Rig& r) { return uint8_t(r.m.iram[0x30] & 1); }},
+        {"MOV A,PSW", {0xE5, 0xD0}, [](Rig& r) { return uint8_t(r.acc() & 1); }},
+        {"JB P,rel", {0x20, 0xD0, 0x10}, [](Rig& r) { return uint8_t(r.cpu.pc() == 0x15); }},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.load({0x74, 0x07});
+        rig.load(c.reader, 2);
+        EXPECT_EQ(rig.cpu.run(2, UINT64_MAX), 2u) << c.name;
+        EXPECT_EQ(c.seen(rig), 1) << c.name;
+    }
+}
+
+// Counts the advance() calls the core makes.
+class AdvanceCounter : public cputest::RecordingHooks {
+public:
+    using RecordingHooks::RecordingHooks;
+    void advance(uint32_t cycles) override {
+        ++calls;
+        RecordingHooks::advance(cycles);
+    }
+    int calls = 0;
+};
+
+TEST(CpuInstructions, RunEndsAtItsLimitsAndAdvancesFromEventAt) {
+    sim::Machine m;
+    AdvanceCounter hooks(m);
+    sim::Cpu8051 cpu(m, hooks);
+    m.code[0] = 0x80;   // SJMP $ (2 cycles)
+    m.code[1] = 0xFE;
+    m.eventAt = 7;
+    EXPECT_EQ(cpu.run(5, UINT64_MAX), 5u);
+    EXPECT_EQ(m.states, 10u);
+    EXPECT_EQ(hooks.calls, 2) << "the steps ending at 8 and 10";
+    EXPECT_EQ(cpu.run(UINT64_MAX, 17), 4u);
+    EXPECT_EQ(m.states, 18u);
+    m.code[0] = 0x75;   // MOV PCON,#01h
+    m.code[1] = 0x87;
+    m.code[2] = 0x01;
+    cpu.setPc(0);
+    EXPECT_EQ(cpu.run(100, UINT64_MAX), 1u);
+    EXPECT_TRUE(cpu.stopped());
+    EXPECT_EQ(cpu.run(100, UINT64_MAX), 0u);
+}
+
 TEST(CpuInstructions, PowerControlStopsTheCore) {
     for (uint8_t bits : {uint8_t(0x01), uint8_t(0x02)}) {
         Rig rig;

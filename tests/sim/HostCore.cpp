@@ -1,4 +1,5 @@
 // The host's machine, watches, VTREGs, timers, clock, symbols, menus and ext info.
+#include "sim/Cpu8051.h"
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
 
@@ -566,6 +567,70 @@ TEST_F(CoreTest, TriggeredResetHappensWhenTheSliceEnds) {
     EXPECT_EQ(host.states(), 0u);
     EXPECT_EQ(AgsiGetProgramCounter(), 0u);
     EXPECT_EQ(host.readSfr(0x90), 0xFF);
+}
+
+// Timers and watches while the core runs: what each callback saw.
+struct Seen {
+    char who;
+    uint64_t states;
+    uint64_t instructions;
+    bool operator==(const Seen&) const = default;
+};
+std::vector<Seen> g_seen;
+AgsiTimerHandle g_timer = 0;
+void see(char who) { g_seen.push_back({who, AgsiGetStates(), Host::current()->cpu()->instructions()}); }
+void timerSeen() { see('T'); }
+void timerStops() { see('T'); AgsiStopSimulator(); }
+void p1ArmsTimer() { see('P'); AgsiSetTimer(g_timer, 2); }
+void memorySeen() { see('M'); }
+void timerWatchesMemory() {
+    see('T');
+    AgsiSetWatchOnMemory(Host::encodeAddress(Space::Data, 0x30), Host::encodeAddress(Space::Data, 0x30), memorySeen, 1);
+}
+
+class CoreTimingTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        g_seen.clear();
+    }
+};
+
+// Instructions start at states 0, 2, 3, 5, 7...: a timer due at 4 runs after
+// the one that ends at 5 and before the next, with the state counter at 4.
+TEST_F(CoreTimingTest, TimerDueInsideAnInstructionRunsBeforeTheNext) {
+    g_timer = AgsiCreateTimer(timerSeen);
+    AgsiSetTimer(g_timer, 4);
+    EXPECT_EQ(host.runFor(20), 21u);
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{'T', 4, 3}}));
+    EXPECT_EQ(host.states(), 21u);
+}
+
+TEST_F(CoreTimingTest, TimerArmedByAWatchDuringAnInstructionRunsWhenItEnds) {
+    g_timer = AgsiCreateTimer(timerSeen);
+    AgsiSetWatchOnSFR(0x90, p1ArmsTimer, 1);
+    host.run(3);
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{'P', 0, 0}, {'T', 2, 1}, {'P', 2, 1}, {'T', 4, 3}}));
+}
+
+TEST_F(CoreTimingTest, StopFromATimerEndsTheRunAfterThatInstruction) {
+    g_timer = AgsiCreateTimer(timerStops);
+    AgsiSetTimer(g_timer, 4);
+    EXPECT_EQ(host.runFor(1000), 5u);
+    EXPECT_EQ(host.run(1000), 0u);
+    EXPECT_EQ(g_seen.size(), 1u);
+}
+
+// INC 30h (1 cycle); SJMP back (2): a write watch set by a timer at state 10
+// sees the INCs that start at 12, 15 and 18.
+TEST_F(CoreTimingTest, MemoryWatchSetByATimerSeesTheFollowingAccesses) {
+    const uint8_t program[] = {0x05, 0x30, 0x80, 0xFC};
+    std::copy(std::begin(program), std::end(program), host.machine().code.begin());
+    host.reset();
+    g_timer = AgsiCreateTimer(timerWatchesMemory);
+    AgsiSetTimer(g_timer, 10);
+    host.runFor(20);
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{'T', 10, 7}, {'M', 12, 8}, {'M', 15, 10}, {'M', 18, 12}}));
 }
 
 }  // namespace
