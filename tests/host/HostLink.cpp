@@ -87,6 +87,11 @@ protected:
 
 TEST_F(HostLinkTest, CheckAcceptsOnlyThe8051)
 {
+    std::vector<unsigned> types;
+    kit::test::ScopedMessageBoxHook hook([&](const std::string&, unsigned type) {
+        types.push_back(type);
+        return int(kit::IdOk);
+    });
     struct Case {
         uint32_t processor;
         AgsiBool result;
@@ -101,6 +106,8 @@ TEST_F(HostLinkTest, CheckAcceptsOnlyThe8051)
         else
             EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{"The Wendra.Dll works only with the 8051-Derivates"}));
     }
+    // One OK button, no icon.
+    EXPECT_EQ(types, (std::vector<unsigned>{kit::mb::Ok, kit::mb::Ok, kit::mb::Ok}));
 }
 
 TEST_F(HostLinkTest, InitLoadsAllHostFunctionsCreatesTheBusTimerAndRegistersTheMenuItem)
