@@ -35,6 +35,8 @@ protected:
     void nextCheckState() override {
         if (autoToggle_) QCheckBox::nextCheckState();
     }
+    // The whole control takes the click, not only the box and its text.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     bool autoToggle_;
@@ -50,6 +52,7 @@ protected:
     void nextCheckState() override {
         if (autoToggle_) QRadioButton::nextCheckState();
     }
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     bool autoToggle_;

@@ -37,7 +37,7 @@ struct ControlTemplate {
     int id = IdStatic;
     ControlKind kind = ControlKind::Static;
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-    std::string text;
+    std::string text = {};
     unsigned style = 0;    // kind styles plus ws:: bits (TabStop, Border, ...)
     bool hidden = false;
     bool disabled = false;
@@ -52,7 +52,7 @@ struct DialogTemplate {
     unsigned style = ws::Popup | ws::Caption | ws::SysMenu | ds::ModalFrame;
     std::string fontName = "MS Sans Serif";
     int fontSize = 8;
-    std::vector<ControlTemplate> controls;
+    std::vector<ControlTemplate> controls = {};
 };
 
 constexpr int BaseUnitX = 6;

@@ -30,9 +30,9 @@ constexpr unsigned ReturnCmd = 0x100;
 // One item of a menu template: a command (id, text), a separator, or a
 // submenu (children not empty). `flags` may hold mf::Grayed, mf::Checked.
 struct MenuItemTemplate {
-    std::string text;
+    std::string text = {};
     int id = 0;
-    std::vector<MenuItemTemplate> children;
+    std::vector<MenuItemTemplate> children = {};
     bool separator = false;
     unsigned flags = 0;
 };
@@ -41,7 +41,7 @@ struct MenuItemTemplate {
 // one popup whose children are the items).
 struct MenuTemplate {
     int id = 0;
-    std::vector<MenuItemTemplate> popups;
+    std::vector<MenuItemTemplate> popups = {};
 };
 
 inline MenuItemTemplate menuSeparator() {
