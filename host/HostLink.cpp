@@ -54,7 +54,7 @@ AgsiBool Init(const void* argument)
 
 AgsiBool Term()
 {
-    if (g_busTimer != 0)
+    if (g_busTimer != 0 && g_hostFuncs.AgsiSetTimer)
         g_hostFuncs.AgsiSetTimer(g_busTimer, AGSI_TIMER_STOP);
     if (g_pDeviceListDlg) {
         delete g_pDeviceListDlg;
