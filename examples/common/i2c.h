@@ -38,10 +38,13 @@ static void i2c_stop(void)
     i2c_delay();
 }
 
-/* Sends one byte; true when the device acknowledged it. */
+/* Sends one byte; true when the device acknowledged it. SDA is released for
+   the acknowledge only when the last bit left it low: writing it high again
+   after the device pulled it low would take the acknowledge away. */
 static __bit i2c_write(uint8_t byte)
 {
     __bit ack;
+    __bit last = byte & 1;
     uint8_t n;
     for (n = 0; n < 8; n++) {
         SDA = (byte & 0x80) ? 1 : 0;
@@ -51,7 +54,8 @@ static __bit i2c_write(uint8_t byte)
         SCL = 0;
         byte <<= 1;
     }
-    SDA = 1;
+    if (!last)
+        SDA = 1;
     i2c_delay();
     SCL = 1;
     i2c_delay();

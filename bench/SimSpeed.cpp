@@ -1,0 +1,188 @@
+// Simulated seconds per wall second of a firmware with continuous I2C traffic
+// (examples/traffic): the host alone, the host with the module and 1 or 4
+// LM75A devices on the bus, and ucsim (s51) on the same firmware with no device.
+// The device runs read the devices from a set-up file through the device list
+// window, as a user's project does; windows are updated ten times per simulated
+// second, as the headless runner does.
+#include "sim/Host.h"
+#include "sim/HostFunctions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The firmware as the build compiled it, else as the source tree holds it.
+std::string trafficFirmware() {
+    const std::filesystem::path built = std::filesystem::path(WENDRA_FIRMWARE_DIR).parent_path().parent_path() /
+                                        "examples/traffic/traffic.ihx";
+    if (std::filesystem::exists(built)) return built.string();
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "examples/traffic/traffic.ihx").string();
+}
+
+const std::string kFirmware = trafficFirmware();
+std::string modulePath() { return QCoreApplication::applicationDirPath().toStdString() + "/Wendra.so"; }
+constexpr double kSimulatedPerIteration = 1.0;   // seconds
+
+std::string pinLines(uint8_t mask, const char* role, const char* symbol) {
+    std::ostringstream out;
+    out << std::hex;
+    out << "Address.Mask: 0x207\r\nAddress.Name: P1\r\nAddress.val: 0xf0000090\r\nAddress.type: 0x3\r\n"
+        << "Address.Ok: 1\r\nSFR: 1\r\nVTREG: 0\r\nvalue: 0x" << unsigned(mask) << "\r\nMASK: 0x" << unsigned(mask)
+        << "\r\nlength: 0\r\nSymbolName: " << role << "\r\nSymbol: " << symbol << "\r\n";
+    return out.str();
+}
+
+std::string unwiredLines() {
+    return "Address.Mask: 0x0\r\nAddress.Name: \r\nAddress.val: 0x0\r\nAddress.type: 0xff\r\n"
+           "Address.Ok: 0\r\nSFR: 0\r\nVTREG: 0\r\nvalue: 0x0\r\nMASK: 0x0\r\nlength: 0\r\n"
+           "SymbolName: \r\nSymbol: \r\n";
+}
+
+// A set-up file with `count` LM75A on P1.6/P1.7 at 0x90, 0x92, ...
+std::string setupFile(int count) {
+    std::ostringstream out;
+    for (int i = 0; i < count; ++i) {
+        out << "//************** new device ******************\r\n[SCL_Info]\r\nDevName: LM75A\r\n"
+            << "DevType: Temp.Sensor\r\nDevAddr: 0x" << std::hex << (0x90 + 2 * i) << std::dec << "\r\n"
+            << pinLines(0x40, "SCL", "P1.6") << "\r\n[SDA_Info]\r\n" << pinLines(0x80, "SDA", "P1.7")
+            << "\r\n[ADD1_Info]\r\n" << unwiredLines() << "\r\n[ADD2_Info]\r\n" << unwiredLines();
+    }
+    return out.str();
+}
+
+bool writeProject(const std::string& dir, int devices) {
+    std::ofstream setup(dir + "/Bench.I2C", std::ios::binary);
+    setup << setupFile(devices);
+    std::ofstream ini(dir + "/WinPos.ini", std::ios::binary);
+    ini << "[Version]\r\nVersion=0.1\r\n\r\n[Window Info]\r\nIDC_LISTI2C=3c, 1a4, 28, 2a8\r\n\r\n"
+        << "[Project Info]\r\nIDC_LISTI2C=Bench.I2C\r\n";
+    return setup.good() && ini.good();
+}
+
+void runSimulated(sim::Host& host, double seconds) {
+    const uint64_t slice = host.statesPerSecond() / 10;
+    const uint64_t total = uint64_t(seconds * host.statesPerSecond());
+    for (uint64_t done = 0; done < total;) {
+        const uint64_t passed = host.runFor(std::min(slice, total - done));
+        host.updateWindows();
+        QCoreApplication::processEvents();
+        if (passed == 0) break;
+        done += passed;
+    }
+}
+
+struct Ucsim {
+    double simulated = 0;   // seconds
+    double wall = 0;
+};
+
+// s51 on the firmware to its own stop (about 5 simulated seconds).
+Ucsim runUcsim() {
+    const std::string s51 = S51_EXECUTABLE;
+    if (s51.empty() || !std::filesystem::exists(s51) || !std::filesystem::exists(kFirmware)) return {};
+    const std::string cmd = s51 + " -X 12M -I 'if=xram[0xffff]' -e run '" + kFirmware + "' < /dev/null 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return {};
+    std::string output;
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int rc = pclose(pipe);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::smatch m;
+    if (rc != 0 || !std::regex_search(output, m, std::regex(R"(Simulated \d+ ticks \(([0-9.eE+-]+) sec\))")))
+        return {};
+    return {std::stod(m[1].str()), wall};
+}
+
+const Ucsim& ucsimOnce() {
+    static const Ucsim result = runUcsim();
+    return result;
+}
+
+void reportRate(benchmark::State& state, double simulated) {
+    state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+
+void BM_SimSpeed(benchmark::State& state) {
+    const int devices = int(state.range(0));
+    sim::Host host;
+    host.setOutput([](const std::string&) {});
+    QTemporaryDir project;
+    if (devices > 0) {
+        const std::string module = modulePath();
+        if (!std::filesystem::exists(module)) {
+            state.SkipWithError("Wendra.so not built; device runs skipped");
+            return;
+        }
+        QDir::setCurrent(project.path());
+        host.setProjectDir(project.path().toStdString());
+        if (!writeProject(project.path().toStdString(), devices) || !host.loadModule(module) ||
+            !host.pickMenuItem(0)) {
+            state.SkipWithError(("module set-up failed: " + host.lastError()).c_str());
+            return;
+        }
+        QCoreApplication::processEvents();
+    }
+    if (!host.loadFirmware(kFirmware)) {
+        state.SkipWithError(("cannot load " + kFirmware).c_str());
+        return;
+    }
+    double simulated = 0;
+    for (auto _ : state) {
+        host.reset();
+        runSimulated(host, kSimulatedPerIteration);
+        simulated += double(host.states()) / host.statesPerSecond();
+    }
+    reportRate(state, simulated);
+    state.counters["devices"] = devices;
+    const Ucsim& ucsim = ucsimOnce();
+    if (ucsim.wall > 0 && simulated > 0) {
+        // Our rate over ucsim's with no device, in the same run.
+        state.counters["x_ucsim"] = benchmark::Counter(simulated / (ucsim.simulated / ucsim.wall),
+                                                       benchmark::Counter::kIsRate);
+    }
+}
+BENCHMARK(BM_SimSpeed)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UcsimSpeed(benchmark::State& state) {
+    double simulated = 0, wall = 0;
+    for (auto _ : state) {
+        const Ucsim run = runUcsim();
+        if (run.wall <= 0) {
+            state.SkipWithError("s51 (ucsim) not found or failed; comparison skipped");
+            return;
+        }
+        state.SetIterationTime(run.wall);
+        simulated += run.simulated;
+        wall += run.wall;
+    }
+    state.counters["sim_s_per_s"] = simulated / wall;
+}
+BENCHMARK(BM_UcsimSpeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The module looks the host functions up by name in this executable.
+    benchmark::DoNotOptimize(&AgsiGetStates);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,258 @@
+#include "sim/Headless.h"
+
+#include "kit/Inspect.h"
+#include "sim/Cpu8051.h"
+#include "sim/Host.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace sim {
+
+void SerialText::put(uint8_t byte, std::string& out) {
+    if (pendingCr_) {
+        pendingCr_ = false;
+        if (byte == '\n') {
+            out += '\n';
+            return;
+        }
+        out += '\r';
+    }
+    if (byte == '\r')
+        pendingCr_ = true;
+    else
+        out += char(byte);
+}
+
+void SerialText::flush(std::string& out) {
+    if (pendingCr_) out += '\r';
+    pendingCr_ = false;
+}
+
+namespace {
+
+std::string absolutePath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toStdString();
+}
+
+bool parseCrystal(const QString& text, uint32_t& hz) {
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok);
+    if (!ok || value == 0 || value > std::numeric_limits<uint32_t>::max()) return false;
+    hz = uint32_t(value);
+    return true;
+}
+
+bool parseSeconds(const QString& text, double& seconds) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // A simulated week at most keeps the state count far from overflowing.
+    if (!ok || !std::isfinite(value) || value <= 0 || value > 7 * 24 * 3600.0) return false;
+    seconds = value;
+    return true;
+}
+
+void printErr(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    if (!text.empty() && text.back() != '\n') std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, std::string& error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "8051 simulator host for the Wendra I2C chip module.\n"
+        "Without --headless it opens the main window.");
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption headless("headless", "Run without a window and print the results.");
+    const QCommandLineOption project("project", "Project directory (holds WinPos.ini; becomes the "
+                                     "current directory).", "DIR");
+    const QCommandLineOption module("module", "Module to load (default: Wendra.so beside the "
+                                    "executable).", "PATH");
+    const QCommandLineOption xtal("xtal", "Crystal frequency in Hz (default 12000000).", "HZ");
+    const QCommandLineOption command("command", "Host command to run after loading; may repeat.",
+                                     "TEXT");
+    const QCommandLineOption openDevices("open-devices", "Pick the module's menu item (opens the "
+                                         "device list).");
+    const QCommandLineOption forTime("for", "Simulated time to run, in seconds (headless).",
+                                     "SECONDS");
+    parser.addOptions({headless, project, module, xtal, command, openDevices, forTime});
+    parser.addPositionalArgument("firmware", "Intel HEX firmware (.ihx) to load.", "[firmware.ihx]");
+
+    if (!parser.parse(arguments)) {
+        error = parser.errorText().toStdString();
+        return false;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        error.clear();
+        return false;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        error = "more than one firmware file given";
+        return false;
+    }
+    options = LaunchOptions{};
+    options.headless = parser.isSet(headless);
+    if (!positional.isEmpty()) options.firmware = absolutePath(positional.front());
+    if (parser.isSet(project)) options.project = absolutePath(parser.value(project));
+    if (parser.isSet(module)) {
+        options.module = absolutePath(parser.value(module));
+        options.moduleGiven = true;
+    }
+    if (parser.isSet(xtal) && !parseCrystal(parser.value(xtal), options.crystalHz)) {
+        error = "--xtal wants a frequency in Hz (1 to 4294967295): " + parser.value(xtal).toStdString();
+        return false;
+    }
+    for (const QString& c : parser.values(command)) options.commands.push_back(c.toStdString());
+    options.openDevices = parser.isSet(openDevices);
+    if (parser.isSet(forTime)) {
+        double seconds = 0;
+        if (!parseSeconds(parser.value(forTime), seconds)) {
+            error = "--for wants a positive number of seconds (at most 604800): " +
+                    parser.value(forTime).toStdString();
+            return false;
+        }
+        options.seconds = seconds;
+    }
+    if (options.headless && options.firmware.empty()) {
+        error = "--headless needs a firmware file";
+        return false;
+    }
+    if (options.headless && !options.seconds) {
+        error = "--headless needs --for SECONDS";
+        return false;
+    }
+    return true;
+}
+
+std::string defaultModulePath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath("Wendra.so").toStdString();
+}
+
+bool useProjectDir(Host& host, const std::string& dir) {
+    const QFileInfo info(QString::fromStdString(dir));
+    if (!info.isDir()) return false;
+    const QString path = QDir::cleanPath(info.absoluteFilePath());
+    if (!QDir::setCurrent(path)) return false;
+    host.setProjectDir(path.toStdString());
+    return true;
+}
+
+bool setUpHost(Host& host, const LaunchOptions& options) {
+    host.setCrystalHz(options.crystalHz);
+    if (!options.project.empty() && !useProjectDir(host, options.project)) {
+        host.error("project directory not found: " + options.project);
+        return false;
+    }
+    const std::string module = options.moduleGiven ? options.module : defaultModulePath();
+    if (!options.moduleGiven && !QFileInfo::exists(QString::fromStdString(module))) {
+        host.message("no module at " + module + "; running without one");
+        return true;
+    }
+    return host.loadModule(module);
+}
+
+bool runStartCommands(Host& host, const LaunchOptions& options, std::string& out) {
+    for (const std::string& line : options.commands) {
+        const CommandResult result = host.execute(line);
+        if (!result.ok) return false;   // the host has reported the error
+        out += result.output;
+    }
+    return true;
+}
+
+bool openModuleDevices(Host& host) {
+    if (host.menuItems().empty()) {
+        host.error("--open-devices: no module registered a menu item");
+        return false;
+    }
+    host.pickMenuItem(0);
+    return true;
+}
+
+namespace {
+
+// Runs `total` states in slices of a tenth of a simulated second, with the
+// window-update callbacks and the event loop between slices.
+bool runSimulatedTime(Host& host, uint64_t total, const std::function<void()>& afterSlice) {
+    const uint64_t slice = std::max<uint64_t>(1, host.statesPerSecond() / 10);
+    uint64_t remaining = total;
+    while (remaining > 0) {
+        const uint64_t passed = host.runFor(std::min(slice, remaining));
+        afterSlice();
+        if (host.stopRequested()) {
+            host.message("simulation stopped by the module after " + std::to_string(total - remaining + passed) +
+                         " states");
+            return true;
+        }
+        if (passed == 0) {
+            host.error("the simulation does not advance");
+            return false;
+        }
+        remaining -= std::min(passed, remaining);
+    }
+    return true;
+}
+
+void writeOut(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace
+
+int runHeadless(const LaunchOptions& options) {
+    Host host;
+    host.setOutput(printErr);
+    host.setCrystalHz(options.crystalHz);
+    if (!host.loadFirmware(options.firmware)) return 1;
+    if (!setUpHost(host, options)) return 1;
+
+    SerialText serial;
+    bool serialEndsLine = true;
+    host.cpu()->onSerialByte = [&](uint8_t byte) {
+        std::string text;
+        serial.put(byte, text);
+        if (!text.empty()) serialEndsLine = text.back() == '\n';
+        writeOut(text);
+    };
+
+    std::string commandOutput;
+    const bool commandsOk = runStartCommands(host, options, commandOutput);
+    writeOut(commandOutput);
+    if (!commandsOk) return 1;
+    if (options.openDevices && !openModuleDevices(host)) return 1;
+    QCoreApplication::processEvents();
+
+    const double states = std::round(*options.seconds * host.statesPerSecond());
+    const bool ran = runSimulatedTime(host, uint64_t(states), [&] {
+        std::fflush(stdout);
+        host.updateWindows();
+        QCoreApplication::processEvents();
+    });
+    host.cpu()->onSerialByte = nullptr;
+    std::string rest;
+    serial.flush(rest);
+    if (!rest.empty() || !serialEndsLine) rest += '\n';
+    writeOut(rest);
+    if (!ran) return 1;
+
+    host.updateWindows();
+    QCoreApplication::processEvents();
+    const std::string windows = kit::dumpAllWindows(true);
+    writeOut(windows.empty() ? "=== no open module windows ===\n" : "=== open module windows ===\n" + windows);
+    if (!windows.empty() && windows.back() != '\n') writeOut("\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace sim

@@ -1,0 +1,69 @@
+// The start-up options of wendra-sim, the host set-up that the main window and
+// the headless runner share, and the headless runner itself.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QStringList>
+
+namespace sim {
+
+class Host;
+
+struct LaunchOptions {
+    bool headless = false;
+    std::string firmware;                 // empty: none
+    std::string project;                  // empty: the current directory
+    std::string module;                   // empty: Wendra.so beside the executable
+    bool moduleGiven = false;             // --module was on the command line
+    uint32_t crystalHz = 12'000'000;
+    std::vector<std::string> commands;    // --command, in order
+    bool openDevices = false;
+    std::optional<double> seconds;        // --for
+};
+
+// Serial bytes as text: CR LF becomes LF, every other byte passes unchanged.
+class SerialText {
+public:
+    // Appends the text for one byte (a CR is held back until the next byte).
+    void put(uint8_t byte, std::string& out);
+    // A CR still held back.
+    void flush(std::string& out);
+
+private:
+    bool pendingCr_ = false;
+};
+
+// Parses the arguments (argv[0] first). On a usage error: false and the
+// message in `error`; `--help` and `--version` print and give false with an
+// empty error.
+bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, std::string& error);
+
+// Wendra.so in the executable's directory.
+std::string defaultModulePath();
+
+// Crystal, project directory (also made the current directory, where "Log >file"
+// writes) and the module. A module named with --module must load; the default
+// module is skipped with a note when its file does not exist. False and a
+// message on stderr or in the host's output on a failure.
+bool setUpHost(Host& host, const LaunchOptions& options);
+// Makes dir (absolute or relative to the current directory) the project
+// directory and the current directory. False when it is not a directory.
+bool useProjectDir(Host& host, const std::string& dir);
+// Runs the --command lines; output of each goes to `out`. False at the first
+// that fails.
+bool runStartCommands(Host& host, const LaunchOptions& options, std::string& out);
+// Picks the module's menu item (the first a module registered). False when
+// there is none.
+bool openModuleDevices(Host& host);
+
+// The headless run: firmware (its symbols exist when the module starts), set-up,
+// commands, --open-devices, the simulated time, the window-update callbacks,
+// then the text of every open module window on stdout. Serial output goes to stdout as it is sent. Gives the exit code:
+// 0, or 1 after a load or run error (message on stderr).
+int runHeadless(const LaunchOptions& options);
+
+}  // namespace sim

@@ -1,0 +1,160 @@
+// The headless runner as a user's CI runs it: wendra-sim --headless on the
+// example firmware, its exit codes, its stdout (commands, serial output, the
+// module's windows) and its error messages.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+QString binDir() { return qEnvironmentVariable("WENDRA_BIN_DIR"); }
+QString sourceDir() { return qEnvironmentVariable("WENDRA_SOURCE_DIR"); }
+QString example() { return sourceDir() + "/examples/placeholder/placeholder.ihx"; }
+const QString kCrystal = "11059200";   // the example's 9600 baud crystal
+
+Outcome runSimulator(const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(binDir() + "/wendra-sim");
+    process.setArguments(arguments);
+    process.start();
+    Outcome run;
+    if (!process.waitForFinished(60'000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "timed out";
+        return run;
+    }
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(binDir().isEmpty()) << "WENDRA_BIN_DIR is not set";
+        ASSERT_TRUE(QFile::exists(binDir() + "/wendra-sim"));
+        ASSERT_TRUE(QFile::exists(example()));
+        ASSERT_TRUE(scratch.isValid());
+    }
+    // A file in the scratch directory with these bytes.
+    QString scratchFile(const QString& name, const QByteArray& bytes) {
+        const QString path = scratch.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir scratch;
+};
+
+TEST_F(Runner, LoadAndUsageErrorsExitWithOneAndSayWhy) {
+    const QString corrupt = scratchFile("corrupt.ihx", ":0300000002000GF5\n:00000001FF\n");
+    const QString empty = scratchFile("empty.ihx", "");
+    const struct {
+        const char* what;
+        QStringList arguments;
+        std::string message;
+    } cases[] = {
+        {"missing firmware", {"--headless", scratch.filePath("none.ihx"), "--for", "0.1"}, "none.ihx"},
+        {"corrupt firmware", {"--headless", corrupt, "--for", "0.1"}, "line 1"},
+        {"firmware of no records", {"--headless", empty, "--for", "0.1"}, "empty.ihx"},
+        {"module that does not exist", {"--headless", example(), "--module", scratch.filePath("Nope.so"), "--for", "0.1"},
+         "Nope.so"},
+        {"module that is no library", {"--headless", example(), "--module", corrupt, "--for", "0.1"}, "corrupt.ihx"},
+        {"project directory that does not exist",
+         {"--headless", example(), "--project", scratch.filePath("nowhere"), "--for", "0.1"}, "nowhere"},
+        {"unknown command", {"--headless", example(), "--command", "frobnicate", "--for", "0.1"}, "frobnicate"},
+        {"no time", {"--headless", example()}, "--for"},
+        {"no firmware", {"--headless", "--for", "1"}, "firmware"},
+        {"time that is no number", {"--headless", example(), "--for", "soon"}, "soon"},
+        {"negative time", {"--headless", example(), "--for", "-1"}, "-1"},
+        {"crystal of 0 Hz", {"--headless", example(), "--xtal", "0", "--for", "1"}, "--xtal"},
+        {"unknown option", {"--headless", example(), "--fast", "--for", "1"}, "fast"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = runSimulator(c.arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+        EXPECT_FALSE(contains(run.out, "module windows")) << run.out;
+    }
+}
+
+TEST_F(Runner, SerialOutputGoesToStdoutWithPlainLineEnds) {
+    const Outcome run = runSimulator({"--headless", example(), "--xtal", kCrystal, "--for", "0.7"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Wendra I2C example\npass 1\n", 0), 0u) << run.out;
+    EXPECT_TRUE(contains(run.out, "pass 2\n")) << run.out;
+    EXPECT_FALSE(contains(run.out, "pass 3\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "write 0xa0: NACK\n")) << run.out;   // nobody answers there
+    EXPECT_FALSE(contains(run.out, "\r"));
+    // The window report comes last.
+    EXPECT_TRUE(contains(run.out, "module windows ===\n")) << run.out;
+    EXPECT_LT(run.out.find("pass 2"), run.out.find("module windows"));
+}
+
+TEST_F(Runner, CrystalSetsTheSimulatedTime) {
+    // The firmware repeats every 0.5 s at 11.0592 MHz; at twice the crystal
+    // the same simulated 0.35 s hold two passes.
+    const Outcome slow = runSimulator({"--headless", example(), "--xtal", kCrystal, "--for", "0.35"});
+    const Outcome fast = runSimulator({"--headless", example(), "--xtal", "22118400", "--for", "0.35"});
+    ASSERT_EQ(slow.code, 0) << slow.err;
+    ASSERT_EQ(fast.code, 0) << fast.err;
+    EXPECT_TRUE(contains(slow.out, "pass 1\n"));
+    EXPECT_FALSE(contains(slow.out, "pass 2\n"));
+    EXPECT_TRUE(contains(fast.out, "pass 2\n")) << fast.out;
+}
+
+TEST_F(Runner, CommandsRunInOrderBeforeTheProgram) {
+    const Outcome run = runSimulator({"--headless", example(), "--xtal", kCrystal, "--command", "dir public",
+                                  "--command", "PORT2 = 0x5A", "--command", "dir vtreg", "--for", "0.1"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const size_t publics = run.out.find(" passes ");
+    const size_t port2 = run.out.find("PORT2:");
+    const size_t serial = run.out.find("Wendra I2C example");
+    ASSERT_NE(publics, std::string::npos) << run.out;   // a variable of the firmware
+    ASSERT_NE(port2, std::string::npos) << run.out;
+    ASSERT_NE(serial, std::string::npos) << run.out;
+    EXPECT_LT(publics, port2);
+    EXPECT_LT(port2, serial);
+    EXPECT_TRUE(contains(run.out.substr(port2, run.out.find('\n', port2) - port2), "0x5a") ||
+                contains(run.out.substr(port2, run.out.find('\n', port2) - port2), "0x5A"))
+        << run.out.substr(port2, 40);
+}
+
+TEST_F(Runner, DeviceListOfTheProjectTalksToTheFirmware) {
+    if (!QFile::exists(binDir() + "/Wendra.so")) GTEST_SKIP() << "Wendra.so is not built";
+    const QString project = scratch.filePath("project");
+    ASSERT_TRUE(QDir().mkpath(project));
+    const QString examples = sourceDir() + "/examples/placeholder/project/";
+    for (const QString& name : QDir(examples).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(examples + name, project + "/" + name));
+
+    const Outcome run = runSimulator({"--headless", example(), "--xtal", kCrystal, "--project", project,
+                                  "--open-devices", "--for", "0.7"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    // The placeholder acknowledges its address, not its command byte, and reads 0x00.
+    EXPECT_TRUE(contains(run.out, "pass 1\nwrite 0x90: ACK\ncommand 0x00: NACK\nread 0x91: ACK\ndata 0x00\n"
+                                  "write 0xa0: NACK\n"))
+        << run.out;
+    const std::string windows = run.out.substr(run.out.find("=== open module windows ==="));
+    EXPECT_TRUE(contains(windows, "Placeholder.I2C")) << windows;   // the list's title names the set-up file
+    EXPECT_TRUE(contains(windows, "TMP_DEVICE")) << windows;
+}
+
+}  // namespace
