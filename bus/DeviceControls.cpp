@@ -96,6 +96,10 @@ bool CDeviceHexEdit::Create(const std::string& text, unsigned style, const kit::
     return create(text, style | kit::ws::VScroll, rect, owner, static_cast<int>(id), kit::wsEx::ClientEdge);
 }
 
+// The view has no mouse-move handling of its own; the move ends here and
+// does not reach the window (and so no model).
+void CDeviceHexEdit::OnMouseMove(unsigned, kit::Point) {}
+
 // Double clicks do nothing at all.
 void CDeviceHexEdit::OnLButtonDblClk(unsigned, kit::Point) {}
 

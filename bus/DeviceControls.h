@@ -61,6 +61,7 @@ class CDeviceHexEdit : public kit::HexView {
 public:
     bool Create(const std::string& text, unsigned style, const kit::Rect& rect, CDeviceDlg* owner,
                 unsigned int id);
+    void OnMouseMove(unsigned flags, kit::Point pt) override;
     void OnLButtonDblClk(unsigned flags, kit::Point pt) override;
     bool OnMouseWheel(unsigned flags, short delta, kit::Point pt) override;
 

@@ -115,6 +115,12 @@ std::optional<int> LeadingNumber(const std::string& text)
     return static_cast<int>(value);
 }
 
+// The classic dialog frame and caption. Layouts measured "from the window's
+// corner" use them, whatever frame the platform draws (none before the first
+// show), so that controls land where they did on the classic system.
+constexpr int kClassicBorder = 3;
+constexpr int kClassicCaption = 19;
+
 void AdvanceRow(kit::Rect& row, int rowHeight)
 {
     row.top = row.bottom + 1;
@@ -158,7 +164,7 @@ CDeviceDlg::CDeviceDlg(DeviceInfo d, CDeviceListDlg* l)
 
     ComputeLayoutMetrics();
 
-    const kit::Rect w = getWindowRect();
+    const kit::Rect w = ClassicWindowRect();
     const kit::Rect place = ScreenRectOf(IDC_DEV_STATUS_PLACE);
     kit::Rect row;
     row.left = place.left - w.left;
@@ -192,6 +198,8 @@ CDeviceDlg::~CDeviceDlg()
         delete c;
     delete m_pFont;
     delete m_pDevice;
+    // The list's window goes while the whole list object still exists.
+    m_logList.destroyWindow();
 }
 
 kit::Rect CDeviceDlg::ScreenRectOf(int id) const
@@ -200,13 +208,20 @@ kit::Rect CDeviceDlg::ScreenRectOf(int id) const
     return control != nullptr ? control->getWindowRect() : kit::Rect{};
 }
 
+kit::Rect CDeviceDlg::ClassicWindowRect() const
+{
+    const kit::Rect client = clientToScreen(getClientRect());
+    return {client.left - kClassicBorder, client.top - kClassicBorder - kClassicCaption,
+            client.right + kClassicBorder, client.bottom + kClassicBorder};
+}
+
 void CDeviceDlg::ComputeLayoutMetrics()
 {
-    const kit::Rect w = getWindowRect();
+    const kit::Rect w = ClassicWindowRect();
     m_nRowWidth = ScreenRectOf(IDC_DEV_CHIP_STATE).left - w.left - 16;
     m_nRowHeight = kit::menuBarHeight() - 2;
     m_nRowsHeight = ScreenRectOf(IDC_DEV_SEPARATOR).top - w.top - m_nRowHeight;
-    m_rcWindow = w;
+    m_rcWindow = getWindowRect();
 }
 
 bool CDeviceDlg::OnInitDialog()
@@ -408,12 +423,13 @@ void CDeviceDlg::OnSize(int type, int cx, int cy)
     if (m_bShown == 0)
         return;
     kit::Dialog::OnSize(type, cx, cy);
-    const kit::Rect w = getWindowRect();
+    const kit::Rect frame = getWindowRect();
     const kit::Rect s = ScreenRectOf(IDC_DEV_SEPARATOR);
-    if (w.right < s.right + 10) {
-        moveWindow(w.left, w.top, s.right + 10 - w.left, w.height(), true);
+    if (frame.right < s.right + 10) {
+        moveWindow(frame.left, frame.top, s.right + 10 - frame.left, frame.height(), true);
         return;
     }
+    const kit::Rect w = ClassicWindowRect();
     const int left = s.left - w.left;
     const int top = s.bottom - w.top + 15;
     const int right = w.right - w.left - 10;

@@ -220,6 +220,8 @@ private:
     // Ending the dialog hides the window without a show-window message.
     bool m_bEndingDialog = false;
 
+    // The window's rectangle (screen) with the classic frame and caption.
+    kit::Rect ClassicWindowRect() const;
     void ComputeLayoutMetrics();
     kit::Rect ScreenRectOf(int id) const;
     kit::ImageList LoadAdvanceIcons() const;

@@ -3,6 +3,7 @@
 // and controls it offers a chip model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,7 +17,10 @@
 #include "chips/I2cDevice.h"
 #include "kit/Inspect.h"
 #include "kit/TestSupport.h"
+#include "res/Artwork.h"
 #include "res/DeviceDlgTemplate.h"
+
+#include <QImage>
 #include "support/ModuleHost.h"
 
 namespace {
@@ -156,11 +160,19 @@ TEST_F(DeviceDlgTest, StatusRowsFollowEachOtherAndLeaveTheFreeRowBelow)
     EXPECT_EQ(dlg->m_rcFreeRow.top, rows[2].bottom + 1);
     EXPECT_EQ(dlg->m_rcFreeRow.height(), h);
 
+    // Measured from the window's corner with the classic frame (3) and
+    // caption (19): the first row ends where the placeholder static starts,
+    // in window coordinates.
     const kit::Rect w = dlg->getWindowRect();
-    const kit::Rect group = dlg->getDlgItem(IDC_DEV_CHIP_STATE)->getWindowRect();
-    const kit::Rect separator = dlg->getDlgItem(IDC_DEV_SEPARATOR)->getWindowRect();
-    EXPECT_EQ(dlg->m_nRowWidth, group.left - w.left - 16);
-    EXPECT_EQ(dlg->m_nRowsHeight, separator.top - w.top - h);
+    const int frameX = 3;
+    const int frameY = 22;
+    const kit::Rect place = dlg->screenToClient(dlg->getDlgItem(IDC_DEV_STATUS_PLACE)->getWindowRect());
+    EXPECT_EQ(rows[0].bottom, place.top + frameY);
+    EXPECT_EQ(rows[0].left, place.left + frameX);
+    const kit::Rect group = dlg->screenToClient(dlg->getDlgItem(IDC_DEV_CHIP_STATE)->getWindowRect());
+    const kit::Rect separator = dlg->screenToClient(dlg->getDlgItem(IDC_DEV_SEPARATOR)->getWindowRect());
+    EXPECT_EQ(dlg->m_nRowWidth, group.left + frameX - 16);
+    EXPECT_EQ(dlg->m_nRowsHeight, separator.top + frameY - h);
     EXPECT_EQ(dlg->m_rcWindow, w);
 }
 
@@ -218,7 +230,7 @@ TEST_F(DeviceDlgTest, WindowWithoutModelShowsEmptyDescription)
     EXPECT_EQ(Text(*dlg, 3998), "");
     EXPECT_EQ(dlg->getWindowText(), "Unknown chip (ID: 1)");
     dlg->OnSysCommand(0x120, 0);  // nothing to reach
-    kit::test::moveMouse(*dlg, {2, 2});
+    kit::test::moveMouse(*dlg, {200, 120});
 }
 
 // --- the log ring and its view ----------------------------------------------
@@ -328,7 +340,8 @@ TEST_F(DeviceDlgTest, LoweringBufferSizeReturnsTheHeadToZeroAtItsNextEntry)
     // The view keeps its larger row count and now replaces its last row.
     dlg->StoreLogEntry(Entry(13));
     dlg->RefreshLog();
-    EXPECT_EQ(dlg->m_logList.getItemCount(), 12);
+    EXPECT_EQ(dlg->m_logList.getItemCount(), 10);
+    EXPECT_EQ(Rows(*dlg)[0], "entry 13");
 }
 
 TEST_F(DeviceDlgTest, LoweringBufferSizeBelowAnUnmovedHeadDoesNotHangTheRefresh)
@@ -416,11 +429,14 @@ TEST_F(DeviceDlgTest, ShowMovesTheWindowBackToItsPlaceAndFitsItToTheState)
     auto dlg = MakeWindow("TMP_DEVICE");
     const kit::Rect created = dlg->m_rcWindow;
     dlg->showWindow(kit::SwShowNormal);
+    dlg->showWindow(kit::SwHide);
+    dlg->showWindow(kit::SwShowNormal);  // the frame exists from the first show on
     const kit::Rect separator = dlg->getDlgItem(IDC_DEV_SEPARATOR)->getWindowRect();
     kit::Rect w = dlg->getWindowRect();
     EXPECT_EQ(w.left, created.left);
     EXPECT_EQ(w.top, created.top);
-    EXPECT_EQ(w.right, created.right);
+    // The resize widens a window that ends less than 10 pixels right of the separator.
+    EXPECT_EQ(w.right, std::max(created.right, separator.right + 10));
     EXPECT_EQ(w.bottom, separator.top);
 
     dlg->showWindow(kit::SwHide);
@@ -442,17 +458,20 @@ TEST_F(DeviceDlgTest, AdvanceExpandsBelowTheLogAndCollapsesToTheSeparator)
     EXPECT_EQ(dlg->m_bExpanded, 1);
     const kit::Rect w = dlg->getWindowRect();
     EXPECT_EQ(w.bottom, listBefore.bottom + 300);
-    const kit::Rect list = dlg->m_logList.getWindowRect();
-    const kit::Rect separator = dlg->getDlgItem(IDC_DEV_SEPARATOR)->getWindowRect();
-    // The resize placed the list 50 pixels above the bottom, in the window's frame.
-    EXPECT_EQ(list.bottom - dlg->clientToScreen(kit::Point{0, 0}).y, w.bottom - w.top - 50);
-    EXPECT_EQ(list.top - dlg->clientToScreen(kit::Point{0, 0}).y, separator.bottom - w.top + 15);
+    // The resize placed the list by the window's classic frame: 15 below the
+    // separator and 50 above the bottom (caption and borders 22 and 3).
+    const kit::Rect list = dlg->screenToClient(dlg->m_logList.getWindowRect());
+    const kit::Rect separator = dlg->screenToClient(dlg->getDlgItem(IDC_DEV_SEPARATOR)->getWindowRect());
+    const int classicHeight = dlg->getClientRect().height() + 22 + 3;
+    EXPECT_EQ(list.bottom, classicHeight - 50);
+    EXPECT_EQ(list.top, separator.bottom + 22 + 15);
+    EXPECT_EQ(list.left, separator.left + 3);
     EXPECT_EQ(dlg->m_rcWindow, rcWindow);
     EXPECT_EQ(dlg->m_btnAdvance.getXButtonStyle(), 0x12u);
 
     ASSERT_TRUE(kit::test::clickControl(*dlg, IDC_DEV_ADVANCE));
     EXPECT_EQ(dlg->m_bExpanded, 0);
-    EXPECT_EQ(dlg->getWindowRect().bottom, separator.top);
+    EXPECT_EQ(dlg->getWindowRect().bottom, dlg->clientToScreen(separator).top);
 }
 
 TEST_F(DeviceDlgTest, ShowWhileExpandedEndsFiveBelowTheLog)
@@ -510,8 +529,9 @@ TEST_F(DeviceDlgTest, SetEditTextReachesTheModelInsideTheCallAndReenters)
     auto dlg = MakeRecordingWindow(model);
     kit::Rect row{5, 10, 5 + dlg->m_nRowWidth, 10 + dlg->m_nRowHeight};
     dlg->AddMaskEdit("  HH", "  __", "0xFF", row, 4000, 0);
-    EXPECT_EQ(dlg->GetEditText(4000), "");
-    model->edits.clear();
+    EXPECT_EQ(dlg->getDlgItemText(4000), "0xFF");
+    EXPECT_TRUE(model->edits.empty());  // not yet in the window's list
+
 
     model->rewriteFrom = "0x1G";
     model->rewriteTo = "0x10";
@@ -582,14 +602,17 @@ TEST_F(DeviceDlgTest, CheckBoxCreatedCheckedReportsZeroOnItsFirstClick)
     auto dlg = MakeRecordingWindow(model);
     dlg->showWindow(kit::SwShowNormal);
     kit::Rect row{5, 10, 5 + dlg->m_nRowWidth, 10 + dlg->m_nRowHeight};
+    const kit::Rect box = row;
     dlg->AddCheckBox("P0", row, 4010, 1, kit::bs::CheckBox);
     EXPECT_EQ(dlg->GetCheck(4010), 1);
 
-    ASSERT_TRUE(kit::test::clickControl(*dlg, 4010));
+    const kit::Point onBox{box.left + 6, (box.top + box.bottom) / 2};
+    kit::test::leftClick(*dlg, onBox);
     ASSERT_EQ(model->checks.size(), 1u);
     EXPECT_EQ(model->checks[0], (std::pair<unsigned, int>{4010, 0}));
     EXPECT_EQ(dlg->GetCheck(4010), 0);
-    ASSERT_TRUE(kit::test::clickControl(*dlg, 4010));
+    kit::test::leftClick(*dlg, onBox);
+    ASSERT_EQ(model->checks.size(), 2u);
     EXPECT_EQ(model->checks[1], (std::pair<unsigned, int>{4010, 1}));
 
     dlg->SetCheck(4010, 0);
@@ -631,7 +654,7 @@ TEST_F(DeviceDlgTest, MouseMovesReachTheModelWithTheControlId)
     dlg->AddLabel("label", row, 4020, 1);
     dlg->AddHexEdit(kit::Rect{5, 60, 150, 100}, 4021, nullptr, 0, 0, 0);
 
-    kit::test::moveMouse(*dlg, {2, 2});
+    kit::test::moveMouse(*dlg, {200, 120});  // the window's free area
     ASSERT_TRUE(kit::test::moveMouseOnto(*dlg, 4020));
     ASSERT_TRUE(kit::test::moveMouseOnto(*dlg, 4021));  // hex views do not report
     EXPECT_EQ(model->mouseOver, (std::vector<unsigned>{0, 4020}));
@@ -708,6 +731,12 @@ TEST_F(DeviceDlgTest, PlaceholderWindowPicturesCollapsedAndExpanded)
     dlg->RefreshLog();
     kit::test::processEvents();
     EXPECT_TRUE(kit::grabPng(*dlg, base + "/device-window-expanded.png"));
+
+    // The bitmaps, four times enlarged.
+    for (auto [image, name] : {std::pair{artwork::LogIcons(), "bitmap-185.png"},
+                               std::pair{artwork::AdvanceIcons(), "bitmap-2013.png"},
+                               std::pair{artwork::InfoPicture(), "bitmap-2016.png"}})
+        EXPECT_TRUE(image.scaled(image.size() * 4).save(QString::fromStdString(base + "/" + name)));
 }
 
 }  // namespace

@@ -96,13 +96,13 @@ TEST_F(DeviceTmpTest, OnTheBusTheAddressIsAcknowledgedAndTheCommandIsNot)
 
     test::I2cMaster master(m_host.host(), {1, 6}, {1, 7});
     master.idle();
-    const std::vector<bool> acks = master.write(0x90, {0x12, 0x34});
-    ASSERT_EQ(acks.size(), 3u);
-    EXPECT_TRUE(acks[0]);
-    EXPECT_FALSE(acks[1]);
-    EXPECT_FALSE(acks[2]);
+    master.start();
+    EXPECT_TRUE(master.writeByte(0x90));
+    EXPECT_FALSE(master.writeByte(0x12));
+    EXPECT_EQ(dlg->getDlgItemText(3999), "a");
+    master.stop();
+    EXPECT_EQ(master.write(0x90, {0x12, 0x34}), (std::vector<bool>{true, false, false}));
     dlg->RefreshLog();
-    EXPECT_EQ(dlg->getDlgItemText(3999).substr(0, 1), "a");
     EXPECT_EQ(dlg->getDlgItemText(3998).substr(0, 18), "Temperature Sensor");
 
     EXPECT_EQ(master.read(0x90, 2), (std::vector<uint8_t>{0x00, 0x00}));
