@@ -1,0 +1,142 @@
+// The PCF8574 example end to end: its firmware on the 8051 core talks to the
+// module's expander over bit-banged I2C, takes the expander's interrupt on
+// INT0 when the pins change, and reports over the serial port; once in this
+// process (the pins changed through the pin register, as a user does) and
+// once through the headless runner.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "sim/Cpu8051.h"
+#include "sim/Host.h"
+
+namespace {
+
+constexpr uint32_t kCrystal = 11'059'200;  // the example's 9600 baud crystal
+
+QString binDir() { return qEnvironmentVariable("WENDRA_BIN_DIR"); }
+QString sourceDir() { return qEnvironmentVariable("WENDRA_SOURCE_DIR"); }
+QString firmware() { return sourceDir() + "/examples/pcf8574/pcf8574.ihx"; }
+QString modulePath() { return binDir() + "/Wendra.so"; }
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string kStartReport =
+    "PCF8574 example\n"
+    "write 0x5a: ACK\n"
+    "read 0x5a\n"
+    "pattern read back\n"
+    "write 0xff: ACK\n"
+    "waiting for INT0\n";
+
+class PCF8574Example : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(binDir().isEmpty()) << "WENDRA_BIN_DIR is not set";
+        if (!QFile::exists(modulePath()))
+            GTEST_SKIP() << "Wendra.so is not built";
+        ASSERT_TRUE(QFile::exists(firmware()));
+        ASSERT_TRUE(m_scratch.isValid());
+        // A copy of the example's project: closing the device list writes to it.
+        m_project = m_scratch.filePath("project");
+        ASSERT_TRUE(QDir().mkpath(m_project));
+        const QString examples = sourceDir() + "/examples/pcf8574/project/";
+        for (const QString& name : QDir(examples).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(examples + name, m_project + "/" + name));
+    }
+
+    QTemporaryDir m_scratch;
+    QString m_project;
+};
+
+// The host in this process: the module's device list opens the example's
+// set-up file, and the test changes the pins as the user does.
+TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
+{
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(m_project);
+    {
+        sim::Host host;
+        std::string messages;
+        host.setOutput([&](const std::string& line) { messages += line; });
+        host.setCrystalHz(kCrystal);
+        ASSERT_TRUE(host.loadFirmware(firmware().toStdString())) << messages;
+        host.setProjectDir(m_project.toStdString());
+        ASSERT_TRUE(host.loadModule(modulePath().toStdString())) << messages;
+        std::string serial;
+        host.cpu()->onSerialByte = [&](uint8_t byte) {
+            if (byte != '\r')
+                serial += char(byte);
+        };
+        ASSERT_TRUE(host.pickMenuItem(0));
+        const AgsiVtrHandle pinRegister = host.findVtreg("PCF8574_IO_0");
+        ASSERT_NE(pinRegister, 0u) << "the set-up file's PCF8574 is listed";
+        auto pins = [&] {
+            uint32_t value = 0;
+            host.readVtreg(pinRegister, value);
+            return value;
+        };
+        auto int0High = [&] { return (host.readSfr(0xB0) & 0x04) != 0; };
+        const uint64_t tenth = host.statesPerSecond() / 10;
+
+        host.runFor(2 * tenth);
+        EXPECT_EQ(serial, kStartReport) << messages;
+        EXPECT_EQ(pins(), 0xFFu);
+        EXPECT_TRUE(int0High());
+
+        struct Change {
+            uint32_t pins;
+            const char* report;
+        };
+        const Change changes[] = {
+            {0xF7, "INT0 1: read 0xf7\nwrite 0xff: ACK\n"},
+            {0x7E, "INT0 2: read 0x7e\nwrite 0xff: ACK\n"},
+        };
+        for (const Change& change : changes) {
+            serial.clear();
+            ASSERT_TRUE(host.setVtreg("PCF8574_IO_0", change.pins));
+            EXPECT_FALSE(int0High()) << "the expander pulls its interrupt output low at once";
+            host.runFor(tenth);
+            EXPECT_EQ(serial, change.report);
+            EXPECT_EQ(pins(), 0xFFu) << "the firmware wrote every pin 1 again";
+            EXPECT_TRUE(int0High()) << "that write released the interrupt line";
+        }
+
+        // A register write equal to the latch is no pin change: no interrupt.
+        serial.clear();
+        ASSERT_TRUE(host.setVtreg("PCF8574_IO_0", 0xFF));
+        host.runFor(tenth);
+        EXPECT_EQ(serial, "");
+        host.cpu()->onSerialByte = nullptr;
+    }
+    QDir::setCurrent(previousDir);
+}
+
+// What a user's CI sees: the serial log with the pins the firmware read, and
+// the device list with the expander.
+TEST_F(PCF8574Example, HeadlessRunShowsTheLogAndTheDevice)
+{
+    QProcess process;
+    process.setProgram(binDir() + "/wendra-sim");
+    process.setArguments({"--headless", firmware(), "--xtal", QString::number(kCrystal), "--project", m_project,
+                          "--open-devices", "--for", "0.5"});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    const std::string out = process.readAllStandardOutput().toStdString();
+    const std::string err = process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(process.exitCode(), 0) << err;
+    EXPECT_EQ(out.rfind(kStartReport, 0), 0u) << out;
+    const size_t windows = out.find("=== open module windows ===");
+    ASSERT_NE(windows, std::string::npos) << out;
+    EXPECT_TRUE(contains(out.substr(windows), "PCF8574.I2C")) << out;
+    EXPECT_TRUE(contains(out.substr(windows), "| PCF8574 | I/O-Expander | 0x40 | P1.6 | P1.7 | idle | 0")) << out;
+}
+
+}  // namespace
