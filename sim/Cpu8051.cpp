@@ -95,18 +95,45 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
     watch_ = hooks_.hasMemoryWatches();
     hooked_ = false;
     m_.endRun = false;
+    bool quiet = peripheralsQuiet();
     uint64_t steps = 0;
     while (steps < maxSteps && m_.states < stateLimit) {
-        stepOnce();
+        if (quiet)
+            quietStep();
+        else
+            stepOnce();
         ++steps;
+        // Only SFR writes and the hooks change what quiet depends on; both set hooked_.
         if (hooked_) {
             hooked_ = false;
             watch_ = hooks_.hasMemoryWatches();
             if (stopped_ || m_.endRun) break;
+            quiet = peripheralsQuiet();
         }
     }
     fixParity();
     return steps;
+}
+
+// True when a step would neither sample a change on INT0/INT1, take an
+// interrupt nor count a timer or the serial port: then it just executes.
+bool Cpu8051::peripheralsQuiet() {
+    const uint8_t tcon = sfr(TCON);
+    const uint8_t p3 = sfr(P3);
+    const bool pinsSteady = p3 == lastP3_ && (p3 & (INT0_PIN | INT1_PIN)) == (INT0_PIN | INT1_PIN) &&
+                            !(tcon & (IE0 | IE1) & ~((tcon & (IT0 | IT1)) << 1));
+    const bool counting = (tcon & (TR0 | TR1)) || (sfr(TMOD) & 0x03) == 0x03 || txBusy_;
+    return pinsSteady && !counting && !(sfr(IE) & 0x80 && pendingRequests());
+}
+
+HOT void Cpu8051::quietStep() {
+    p3Fell_ = 0;
+    irqBlocked_ = false;
+    const uint8_t op = fetch();
+    const uint32_t cycles = kCycles[op];
+    execute(op);
+    ++instructions_;
+    endStep(cycles);
 }
 
 HOT uint32_t Cpu8051::stepOnce() {
@@ -125,6 +152,11 @@ HOT uint32_t Cpu8051::stepOnce() {
         execute(op);
         ++instructions_;
     }
+    endStep(cycles);
+    return cycles;
+}
+
+HOT void Cpu8051::endStep(uint32_t cycles) {
     const uint64_t end = m_.states + cycles;
     if (end < m_.eventAt) {
         m_.states = end;
@@ -133,7 +165,6 @@ HOT uint32_t Cpu8051::stepOnce() {
         hooks_.advance(cycles);
         hooked_ = true;
     }
-    return cycles;
 }
 
 HOT void Cpu8051::fixParity() {
@@ -656,15 +687,21 @@ HOT void Cpu8051::sampleExternalInterrupts() {
 }
 
 // Vectors to the highest pending source that the running handlers allow.
-bool Cpu8051::takeInterrupt() {
-    uint8_t& tcon = sfr(TCON);
-    uint8_t requests = 0;  // in IE bit order: EX0, ET0, EX1, ET1, ES
+// The enabled interrupt requests, in IE bit order: EX0, ET0, EX1, ET1, ES.
+uint8_t Cpu8051::pendingRequests() {
+    const uint8_t tcon = sfr(TCON);
+    uint8_t requests = 0;
     if (tcon & IE0) requests |= 0x01;
     if (tcon & TF0) requests |= 0x02;
     if (tcon & IE1) requests |= 0x04;
     if (tcon & TF1) requests |= 0x08;
     if (sfr(SCON) & (TI | RI)) requests |= 0x10;
-    requests &= sfr(IE);
+    return requests & sfr(IE);
+}
+
+bool Cpu8051::takeInterrupt() {
+    uint8_t& tcon = sfr(TCON);
+    uint8_t requests = pendingRequests();
     if (!requests) return false;
     uint8_t high = requests & sfr(IP);
     unsigned level;
@@ -815,6 +852,7 @@ void Cpu8051::finishTransmit() {
     txBusy_ = false;
     txLeft_ = 0;
     sfr(SCON) |= TI;
+    hooked_ = true;
     if (!onSerialByte) return;
     fixParity();
     onSerialByte(txByte_);

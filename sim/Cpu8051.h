@@ -49,6 +49,10 @@ public:
 
 private:
     uint32_t stepOnce();
+    void quietStep();
+    void endStep(uint32_t cycles);
+    bool peripheralsQuiet();
+    uint8_t pendingRequests();
     void execute(uint8_t op);
     bool takeInterrupt();
     void sampleExternalInterrupts();
@@ -91,7 +95,7 @@ private:
     uint16_t pc_ = 0;
     bool stopped_ = false;
     bool watch_ = false;
-    bool hooked_ = false;          // a hook ran in this step: ask hasMemoryWatches again
+    bool hooked_ = false;          // an SFR write, a hook or the serial port acted in this step
     bool irqBlocked_ = false;      // last instruction was RETI or wrote IE/IP
     uint8_t inService_ = 0;        // bit 0: low-level handler runs, bit 1: high
     uint8_t lastP3_ = 0xFF;        // P3 pins at the previous sample

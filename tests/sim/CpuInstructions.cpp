@@ -263,6 +263,7 @@ TEST(CpuInstructions, MachineCyclesAndStates) {
     };
     for (const Case& c : cases) {
         Rig rig;
+        rig.m.eventAt = 0;
         rig.load(c.code);
         EXPECT_EQ(rig.cpu.step(), c.cycles) << "opcode " << int(c.code[0]);
         EXPECT_EQ(rig.m.states, c.cycles) << "advance() gets the cycles";

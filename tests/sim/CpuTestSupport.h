@@ -43,7 +43,10 @@ struct Rig {
     sim::Cpu8051 cpu{m, hooks};
     std::vector<uint8_t> serial;
 
+    // The core counts the states itself, as under a host with no timer due;
+    // a test sets m.eventAt = 0 to see advance() after every step.
     Rig() {
+        m.eventAt = UINT64_MAX;
         cpu.onSerialByte = [this](uint8_t b) { serial.push_back(b); };
     }
     void load(std::initializer_list<uint8_t> bytes, uint16_t at = 0) {
@@ -56,11 +59,11 @@ struct Rig {
     uint8_t& reg(unsigned n) { return m.iram[(m.sfrAt(0xD0) & 0x18) + n]; }
     uint8_t acc() { return m.sfrAt(0xE0); }
     uint8_t psw() { return m.sfrAt(0xD0); }
-    // Runs n instructions; gives their machine cycles.
+    // Runs n instructions in one run() of the core; gives their machine cycles.
     uint64_t steps(unsigned n) {
-        uint64_t cycles = 0;
-        for (unsigned i = 0; i < n; ++i) cycles += cpu.step();
-        return cycles;
+        const uint64_t before = m.states;
+        cpu.run(n, UINT64_MAX);
+        return m.states - before;
     }
     // Steps until PC reaches addr (at most limit steps); gives the cycles.
     uint64_t runTo(uint16_t addr, unsigned limit = 100000) {
