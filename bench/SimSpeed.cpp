@@ -22,6 +22,10 @@
 #include <sstream>
 #include <string>
 
+// The module looks the host functions up by name in this executable: keep
+// their object file linked.
+[[gnu::used]] static const AgsiGetStates_t kLinkHostFunctions = &AgsiGetStates;
+
 namespace {
 
 // The firmware as the build compiled it, else as the source tree holds it.
@@ -113,15 +117,21 @@ const Ucsim& ucsimOnce() {
     return result;
 }
 
+struct CurrentDirGuard {
+    QString dir = QDir::currentPath();
+    ~CurrentDirGuard() { QDir::setCurrent(dir); }
+};
+
 void reportRate(benchmark::State& state, double simulated) {
     state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
 
 void BM_SimSpeed(benchmark::State& state) {
     const int devices = int(state.range(0));
-    sim::Host host;
-    host.setOutput([](const std::string&) {});
     QTemporaryDir project;
+    const CurrentDirGuard keepDir;
+    sim::Host host;   // destroyed first: the module saves its window store into the project
+    host.setOutput([](const std::string&) {});
     if (devices > 0) {
         const std::string module = modulePath();
         if (!std::filesystem::exists(module)) {
@@ -179,8 +189,6 @@ BENCHMARK(BM_UcsimSpeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The module looks the host functions up by name in this executable.
-    benchmark::DoNotOptimize(&AgsiGetStates);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
