@@ -13,6 +13,7 @@
 
 #include "bus/DeviceControls.h"
 #include "bus/DeviceDlg.h"
+#include "chips/DevicePCF8574.h"
 #include "chips/DeviceTmp.h"
 #include "chips/I2cDevice.h"
 #include "kit/Inspect.h"
@@ -204,23 +205,21 @@ TEST_F(DeviceDlgTest, ChipParametersAreReadAsLeadingDecimalNumbers)
 
 TEST_F(DeviceDlgTest, FactoryMatchesChipNamesExactly)
 {
+    enum Model { None, Tmp, Pcf8574 };
     struct Case {
         const char* name;
-        bool hasModel;
+        Model model;
     } cases[] = {
-        {"TMP_DEVICE", true},
-        {"TMP_DEVICE ", false},
-        {"tmp_device", false},
-        {"TMP_DEVIC", false},
-        {"", false},
-        {"NO_SUCH_CHIP", false},
+        {"TMP_DEVICE", Tmp},   {"TMP_DEVICE ", None}, {"tmp_device", None}, {"TMP_DEVIC", None},
+        {"PCF8574", Pcf8574},  {"PCF8574A", Pcf8574}, {"PCF8574a", None},   {"PCF8574A ", None},
+        {" PCF8574", None},    {"", None},            {"NO_SUCH_CHIP", None},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<CI2cDevice> model(CreateChipModel(c.name, nullptr));
-        EXPECT_EQ(model != nullptr, c.hasModel) << '"' << c.name << '"';
+        auto dlg = MakeWindow(c.name);
+        EXPECT_EQ(dlg->m_pDevice != nullptr, c.model != None) << '"' << c.name << '"';
+        EXPECT_EQ(dynamic_cast<CDeviceTmp*>(dlg->m_pDevice) != nullptr, c.model == Tmp) << c.name;
+        EXPECT_EQ(dynamic_cast<CDevicePCF8574*>(dlg->m_pDevice) != nullptr, c.model == Pcf8574) << c.name;
     }
-    auto dlg = MakeWindow("TMP_DEVICE");
-    EXPECT_NE(dynamic_cast<CDeviceTmp*>(dlg->m_pDevice), nullptr);
 }
 
 TEST_F(DeviceDlgTest, WindowWithoutModelShowsEmptyDescription)
