@@ -2,6 +2,23 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
+
+namespace {
+
+// A font whose character cell (ascent, descent and leading) is at most
+// cellHeight pixels high, as a positive font height asks for.
+QFont CellHeightFont(const std::string& face, int cellHeight)
+{
+    int pixels = cellHeight;
+    QFont font = kit::mapFont(face, pixels);
+    while (pixels > 6 && QFontMetrics(font).height() > cellHeight)
+        font = kit::mapFont(face, --pixels);
+    return font;
+}
+
+}  // namespace
+
 CInfoTip::~CInfoTip()
 {
     for (CTipEntry* e : m_tips)
@@ -140,7 +157,7 @@ void CInfoTip::Draw(CTipEntry* e, const kit::Point* pt)
     else
         PlaceAtPoint(e->m_nTipId, r, pt->x, pt->y);
 
-    dc->selectFont(kit::mapFont("Courier New", m_nLineHeight));
+    dc->selectFont(CellHeightFont("Courier New", m_nLineHeight));
     dc->fillSolidRect(r, e->m_crBack);
     dc->drawEdge(r, kit::EdgeEtched);
     for (size_t i = 0; i < e->m_lines.size(); ++i)

@@ -2,12 +2,14 @@
 // parent and removing the box again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bus/InfoTip.h"
 #include "kit/Dialog.h"
+#include "kit/Inspect.h"
 #include "kit/TestSupport.h"
 
 namespace {
@@ -230,6 +232,14 @@ TEST_F(InfoTipTest, PointPlacementGoesBelowThePointOrAboveIt)
     tip.PlaceAtPoint(4001, r, 0, c.bottom - 5);
     EXPECT_EQ(r.bottom, c.bottom - 5 - 15 + 8);
     EXPECT_EQ(r.top, r.bottom - 25);
+}
+
+TEST_F(InfoTipTest, PictureOfATip)
+{
+    tip.AddTip(4000, {"SDA : P1.7", "VTREG I2C_SDA_0", "mask 0x80"}, kTipBackColor, kTipTextColor);
+    tip.ShowFor(4000);
+    const char* dir = std::getenv("WENDRA_BIN_DIR");
+    EXPECT_TRUE(kit::grabPng(*parent, std::string(dir != nullptr ? dir : ".") + "/info-tip.png"));
 }
 
 }  // namespace
