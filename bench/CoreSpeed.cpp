@@ -2,6 +2,7 @@
 // beside ucsim (s51) on the same .ihx. Both stop when the firmware writes
 // 's' to the simif cell at XDATA 0xFFFF.
 #include "sim/Cpu8051.h"
+#include "sim/Host.h"
 #include "sim/IntelHex.h"
 
 #include <benchmark/benchmark.h>
@@ -48,6 +49,18 @@ Run runCore(const std::vector<uint8_t>& code) {
     return {cpu.instructions(), std::chrono::duration<double>(end - start).count()};
 }
 
+// The same through the host's run slices (a state limit per slice).
+Run runHost() {
+    sim::Host host;
+    host.setOutput([](const std::string&) {});
+    host.loadFirmware(kFirmware);
+    const sim::Machine& m = host.machine();
+    auto start = std::chrono::steady_clock::now();
+    while (m.xdata[kSimif] != 's' && !host.processor()->stopped()) host.runFor(kSlice);
+    auto end = std::chrono::steady_clock::now();
+    return {host.cpu()->instructions(), std::chrono::duration<double>(end - start).count()};
+}
+
 // Wall time of s51 running the firmware to its stop, or 0 without s51.
 double runUcsimSeconds() {
     std::string s51 = S51_EXECUTABLE;
@@ -78,6 +91,18 @@ void BM_CoreInstructions(benchmark::State& state) {
     state.counters["MIPS"] = double(run.instructions) / run.seconds / 1e6;
 }
 BENCHMARK(BM_CoreInstructions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HostInstructions(benchmark::State& state) {
+    if (firmware(state).empty()) return;
+    Run run;
+    for (auto _ : state) {
+        run = runHost();
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["instructions"] = double(run.instructions);
+    state.counters["MIPS"] = double(run.instructions) / run.seconds / 1e6;
+}
+BENCHMARK(BM_HostInstructions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UcsimInstructions(benchmark::State& state) {
     auto code = firmware(state);
