@@ -285,6 +285,9 @@ bool Window::create(const std::string& text, unsigned style, const Rect& rect, W
     if (child) {
         w->setGeometry(toQRect(rect));
     } else {
+        // The platform window exists from now on, so the frame is known
+        // before the first show and window rectangles include it.
+        w->winId();
         w->move(rect.left, rect.top);
         w->resize(std::max(rect.width(), 1), std::max(rect.height(), 1));
         registerTopLevel();
