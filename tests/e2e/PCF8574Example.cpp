@@ -59,8 +59,12 @@ protected:
 // set-up file, and the test changes the pins as the user does.
 TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
 {
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(m_project);
+    // The project directory is the current one, as the simulator makes it.
+    struct CurrentDir {
+        QString previous = QDir::currentPath();
+        explicit CurrentDir(const QString& dir) { QDir::setCurrent(dir); }
+        ~CurrentDir() { QDir::setCurrent(previous); }
+    } current(m_project);
     {
         sim::Host host;
         std::string messages;
@@ -115,7 +119,6 @@ TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
         EXPECT_EQ(serial, "");
         host.cpu()->onSerialByte = nullptr;
     }
-    QDir::setCurrent(previousDir);
 }
 
 // What a user's CI sees: the serial log with the pins the firmware read, and
