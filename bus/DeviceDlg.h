@@ -70,7 +70,6 @@ struct LogEntry {
         time = now;
         difference = sincePrevious;
     }
-    void Clear() { *this = LogEntry(); }
 
     std::string ChannelText() const;     // "SCL", "SDA" or empty
     std::string Text() const;
