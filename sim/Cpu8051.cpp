@@ -735,10 +735,16 @@ bool Cpu8051::takeInterrupt() {
 // ---- timers and serial port ----
 
 HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
-    if ((sfr(TCON) & (TR0 | TR1)) || (sfr(TMOD) & 0x03) == 0x03 || txBusy_) {
+    const uint8_t running = sfr(TCON) & (TR0 | TR1);
+    const uint8_t tmod = sfr(TMOD);
+    if (!running && (tmod & 0x03) != 0x03 && !txBusy_) return;
+    // Timer 1 alone, in mode 2 as a timer (the usual baud rate generator),
+    // short of its overflow.
+    if (running == TR1 && (tmod & 0xF0) == 0x20 && (tmod & 0x03) != 0x03 && sfr(TL1) + cycles <= 0xFF)
+        sfr(TL1) = uint8_t(sfr(TL1) + cycles);
+    else
         tickTimers(cycles);
-        if (txBusy_ && !txByTimer1_) tickSerialCycles(cycles);
-    }
+    if (txBusy_ && !txByTimer1_) tickSerialCycles(cycles);
 }
 
 namespace {

@@ -44,6 +44,34 @@ TEST(CpuPeripherals, TimerModesOverflowAtTheirCount) {
     }
 }
 
+// Timer 1 as the baud rate generator, counting NOPs of one cycle: TF1 at
+// exactly the count, whatever timer 0's (stopped) mode.
+TEST(CpuPeripherals, Timer1ReloadOverflowsAtItsCount) {
+    struct Case {
+        const char* name;
+        uint8_t tmod, tl, th;
+        uint32_t firstOverflow, secondOverflow;
+    } cases[] = {
+        {"mode 2, timer 0 in mode 0", 0x20, 0xFA, 0xF0, 6, 16},
+        {"mode 2, timer 0 in mode 1", 0x21, 0x00, 0xFF, 256, 1},
+        {"mode 2, timer 0 in mode 2", 0x22, 0xFF, 0x00, 1, 256},
+        {"mode 1 (16 bit)", 0x10, 0xFD, 0xFF, 3, 65536},
+    };
+    for (const Case& c : cases) {
+        Rig rig;   // code memory holds NOPs
+        rig.sfr(TMOD) = c.tmod;
+        rig.sfr(TL1) = c.tl;
+        rig.sfr(TH1) = c.th;
+        rig.sfr(TCON) = 0x40;  // TR1
+        for (uint32_t expected : {c.firstOverflow, c.secondOverflow}) {
+            uint64_t cycles = 0;
+            while (!(rig.sfr(TCON) & 0x80) && cycles < 100000) cycles += rig.steps(1);
+            EXPECT_EQ(cycles, expected) << c.name;
+            rig.sfr(TCON) &= 0x7F;
+        }
+    }
+}
+
 TEST(CpuPeripherals, TimerStartedByAnInstructionCountsFromTheNext) {
     Rig rig;
     rig.sfr(TMOD) = 0x01;
