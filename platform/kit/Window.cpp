@@ -206,8 +206,21 @@ QColor toQColor(Color c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 Window::Window() = default;
 
+// Takes a widget out of service: no kit object answers for it any more, the
+// focus does not wander to a sibling (whose owner may be half destroyed),
+// and Qt deletes it later (it may be inside one of its own events now).
+static void retireWidget(QWidget* w) {
+    detail::setWindowProperty(w, nullptr);
+    QWidget* f = QApplication::focusWidget();
+    if (f && (f == w || w->isAncestorOf(f))) f->clearFocus();
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
 Window::~Window() {
     destroying_ = true;
+    if (hook_) hook_->window = nullptr;
     std::vector<Window*> owned;
     owned.swap(ownedChildren_);
     for (Window* c : owned) delete c;
@@ -217,13 +230,7 @@ Window::~Window() {
     unregisterTopLevel();
     if (hook_) hook_->window = nullptr;
     for (auto* p : pending_) p->done = true;
-    if (QWidget* w = widget_.data()) {
-        detail::setWindowProperty(w, nullptr);
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-    }
-    if (sysMenuButton_) sysMenuButton_->deleteLater();
+    if (QWidget* w = widget_.data()) retireWidget(w);
 }
 
 QWidget* Window::widget() const { return widget_.data(); }
@@ -394,11 +401,8 @@ void Window::destroyWindow() {
     inputSurfaces_.clear();
     overlay_ = nullptr;
     for (auto* p : pending_) p->done = true;
-    detail::setWindowProperty(w, nullptr);
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-    if (sysMenuButton_) sysMenuButton_ = nullptr;
+    retireWidget(w);
+    sysMenuButton_ = nullptr;
     lastSize_ = {-1, -1};
     lastPos_ = {-1000000, -1000000};
     destroying_ = false;
@@ -573,7 +577,7 @@ void Window::dispatchGeometry() {
     if (!widget_) return;
     const QRect g = widget_->geometry();
     const Size size{g.width(), g.height()};
-    if (topLevel_ && !(style_ & ws::ThickFrame)) widget_->setFixedSize(g.size());
+    if (topLevel_ && !(style_ & ws::ThickFrame) && !detail::isOffscreen()) widget_->setFixedSize(g.size());
     if (size != lastSize_) {
         lastSize_ = size;
         if (overlay_) {

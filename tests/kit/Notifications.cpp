@@ -1,0 +1,115 @@
+// Message handlers: keys with default processing, focus notifications,
+// wheel distances, cancel mode when a modal window opens, show messages.
+#include "kit/Controls.h"
+#include "kit/Dialog.h"
+#include "kit/Services.h"
+#include "kit/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int { IdScl = 2002, IdSda = 2003 };
+
+// An entry that reports arrow keys and wheel turns, as the add-device
+// dialog's symbol entries do, and lets every key get its default processing.
+class Entry : public kit::Edit {
+public:
+    void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override {
+        keys.push_back(key);
+        kit::Edit::OnKeyDown(key, repeat, flags);
+    }
+    bool OnMouseWheel(unsigned flags, short delta, kit::Point pt) override {
+        steps.push_back(delta / 120);
+        return kit::Edit::OnMouseWheel(flags, delta, pt);
+    }
+    std::vector<unsigned> keys;
+    std::vector<int> steps;
+};
+
+class Form : public kit::Dialog {
+public:
+    Form() : kit::Dialog(tpl()) {}
+    static kit::DialogTemplate tpl() {
+        kit::DialogTemplate t;
+        t.caption = "form";
+        t.cx = 196;
+        t.cy = 129;
+        t.controls = {
+            {IdScl, kit::ControlKind::Edit, 21, 103, 69, 12, "", kit::ws::Border | kit::es::AutoHScroll | kit::ws::TabStop},
+            {IdSda, kit::ControlKind::Edit, 125, 102, 69, 12, "", kit::ws::Border | kit::es::AutoHScroll | kit::ws::TabStop},
+        };
+        return t;
+    }
+    void DoDataExchange(kit::DataExchange& dx) override { kit::ddxControl(dx, IdScl, scl); }
+    bool OnCommand(int id, int code) override {
+        events.push_back(std::to_string(id) + ":" + std::to_string(code));
+        return kit::Dialog::OnCommand(id, code);
+    }
+    void OnCancelMode() override { ++cancelModes; }
+    Entry scl;
+    std::vector<std::string> events;
+    int cancelModes = 0;
+};
+
+std::string ev(int id, int code) { return std::to_string(id) + ":" + std::to_string(code); }
+
+TEST(Notifications, KeysReachTheHandlerAndStillEditByDefault) {
+    Form f;
+    ASSERT_TRUE(f.createDialog());
+    f.showWindow(kit::SwShow);
+    f.events.clear();
+    kit::test::typeText(f.scl, "P1.0");
+    EXPECT_EQ(f.scl.getWindowText(), "P1.0");
+    EXPECT_EQ(f.scl.keys, (std::vector<unsigned>{'P', '1', 0, '0'}));
+    int changes = 0;
+    for (auto& e : f.events) changes += e == ev(IdScl, kit::EnChange);
+    EXPECT_EQ(changes, 4) << "one change per typed character";
+    kit::test::pressKey(f.scl, kit::vk::Up);
+    kit::test::pressKey(f.scl, kit::vk::Back);
+    EXPECT_EQ(f.scl.keys.back(), kit::vk::Back);
+    EXPECT_EQ(f.scl.getWindowText(), "P1.") << "backspace edits through the default processing";
+}
+
+TEST(Notifications, WheelDistanceIsSignedInNotches) {
+    Form f;
+    ASSERT_TRUE(f.createDialog());
+    f.showWindow(kit::SwShow);
+    kit::test::wheel(f.scl, 120);
+    kit::test::wheel(f.scl, -240);
+    kit::test::wheel(f.scl, 60);
+    EXPECT_EQ(f.scl.steps, (std::vector<int>{1, -2, 0}));
+}
+
+TEST(Notifications, FocusChangesAreReportedInOrder) {
+    Form f;
+    ASSERT_TRUE(f.createDialog());
+    f.showWindow(kit::SwShow);
+    kit::test::activate(f);
+    f.scl.setFocus();
+    f.events.clear();
+    f.getDlgItem(IdSda)->setFocus();
+    kit::test::processEvents();
+    EXPECT_EQ(f.events, (std::vector<std::string>{ev(IdScl, kit::EnKillFocus), ev(IdSda, kit::EnSetFocus)}));
+    EXPECT_EQ(kit::Window::getFocus(), f.getDlgItem(IdSda));
+}
+
+TEST(Notifications, ActiveWindowGetsCancelModeWhenAMessageBoxOpens) {
+    Form f;
+    ASSERT_TRUE(f.createDialog());
+    f.showWindow(kit::SwShow);
+    kit::test::activate(f);
+    kit::test::ScopedMessageBoxHook hook([](const std::string&, unsigned) { return kit::IdOk; });
+    kit::messageBox("Channel 2 & 3 are in this mode not allowed.");
+    // Answered by the hook before anything is shown: no cancel mode then.
+    EXPECT_EQ(f.cancelModes, 0);
+    kit::Dialog modal(Form::tpl());
+    kit::test::ScopedModalHook modalHook([](kit::Dialog& d) { d.endDialog(kit::IdOk); });
+    EXPECT_EQ(modal.doModal(), kit::IdOk);
+    EXPECT_EQ(f.cancelModes, 1);
+}
+
+}  // namespace
