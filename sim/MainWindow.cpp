@@ -235,6 +235,7 @@ QWidget* MainWindow::buildVtregBox() {
     vtregTable_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
     vtregTable_->setAlternatingRowColors(true);
+    vtregTable_->verticalHeader()->setDefaultSectionSize(vtregTable_->fontMetrics().height() + 8);
     vtregTable_->setToolTip("Double-click a value to set it (decimal or 0x hexadecimal)");
     connect(vtregTable_, &QTableWidget::itemChanged, this, &MainWindow::onVtregEdited);
     layout->addWidget(vtregTable_);
@@ -436,7 +437,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     stop();
     host_.unloadModule();   // the module's close callbacks, then term
     event->accept();
-    QApplication::quit();
+    // exit, not quit: quit would ask the remaining windows, and a window
+    // that only hides on closing would keep the program running.
+    QApplication::exit(0);
 }
 
 // ---- Views ----
@@ -457,7 +460,7 @@ void MainWindow::refreshMachine() {
     if (core && core->stopped()) status += " (idle / power-down)";
     statusValue_->setText(status);
     statusValue_->setStyleSheet(running_ ? "color: #2d7439; font-weight: bold;" : "font-weight: bold;");
-    pcValue_->setText(QString("0x%1").arg(host_.programCounter(), 4, 16, QChar('0')).toUpper().replace("0X", "0x"));
+    pcValue_->setText("0x" + QString("%1").arg(host_.programCounter(), 4, 16, QChar('0')).toUpper());
     statesValue_->setText(withThousands(states));
     timeValue_->setText(QString::number(seconds, 'f', 6) + " s");
     crystalValue_->setText(QString::number(host_.crystalHz() / 1e6, 'f', 4) + " MHz");
@@ -469,7 +472,7 @@ void MainWindow::refreshPorts() {
         if (value == shownPorts_[port]) continue;
         shownPorts_[port] = value;
         for (int bit = 0; bit < 8; ++bit) styleBit(portBits_[port][bit], value >> bit & 1);
-        portHex_[port]->setText(QString("0x%1").arg(value, 2, 16, QChar('0')));
+        portHex_[port]->setText("0x" + QString("%1").arg(value, 2, 16, QChar('0')).toUpper());
     }
 }
 
