@@ -307,16 +307,20 @@ void MainWindow::fillPeripheralsMenu() {
 
 // ---- Running ----
 
+bool MainWindow::idleForUser() const {
+    return !inSlice_ && !host_.busy() && !QApplication::activeModalWidget();
+}
+
 bool MainWindow::sliceAllowed() const {
-    // The application's own loop is level 1; anything deeper is a modal
-    // dialog, a popup menu or a message box.
-    return !inSlice_ && !host_.busy() && !QApplication::activeModalWidget() &&
-           QThread::currentThread()->loopLevel() <= 1;
+    // A loop deeper than the one Run was chosen in is a modal dialog's, a
+    // message box's or a popup menu's.
+    return idleForUser() && QThread::currentThread()->loopLevel() <= runLoopLevel_;
 }
 
 void MainWindow::run() {
     if (running_) return;
     host_.clearStop();
+    runLoopLevel_ = QThread::currentThread()->loopLevel();
     running_ = true;
     sinceUpdate_.start();
     runTimer_.start(0);
@@ -368,13 +372,13 @@ void MainWindow::windowsUpdate() {
 }
 
 void MainWindow::stepInstruction() {
-    if (running_ || !sliceAllowed()) return;
+    if (running_ || !idleForUser()) return;
     host_.step();
     windowsUpdate();
 }
 
 void MainWindow::resetMachine() {
-    if (!sliceAllowed()) return;
+    if (!idleForUser()) return;
     host_.reset();
     windowsUpdate();
 }
@@ -424,18 +428,21 @@ void MainWindow::executeCommand(const QString& line) {
 }
 
 void MainWindow::pickPeripheral(int index) {
-    if (!sliceAllowed()) return;
+    if (!idleForUser()) return;
     host_.pickMenuItem(size_t(index));
     refreshViews();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!sliceAllowed()) {   // a dialog of the module is still running
+    if (!idleForUser()) {   // a dialog of the module is still running
         event->ignore();
         return;
     }
     stop();
-    host_.unloadModule();   // the module's close callbacks, then term
+    if (host_.moduleLoaded())
+        host_.unloadModule();   // the module's close callbacks, then term
+    else
+        host_.closeWindows();
     event->accept();
     // exit, not quit: quit would ask the remaining windows, and a window
     // that only hides on closing would keep the program running.

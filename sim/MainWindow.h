@@ -67,6 +67,8 @@ private:
     void startUp(const LaunchOptions& options);
     void fillPeripheralsMenu();
 
+    // No host call is under way and no modal dialog runs.
+    bool idleForUser() const;
     bool sliceAllowed() const;
     void runSlice();
     void adaptSlice(qint64 elapsedNs);
@@ -90,6 +92,7 @@ private:
     uint64_t sliceStates_ = 10'000;
     bool running_ = false;
     bool inSlice_ = false;
+    int runLoopLevel_ = 1;   // event loop depth at which Run was chosen
     bool refreshingVtregs_ = false;
 
     SerialText serialText_;

@@ -1,0 +1,153 @@
+// The simulator's main window driven by code: run slices in the event loop,
+// no slice inside a nested event loop, update callbacks while running and at
+// stop, menu items of a module, close callbacks at closing, commands and
+// VTREG edits.
+#include "sim/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+int g_updates = 0;
+int g_opens = 0;
+int g_closes = 0;
+HostMenuItem* g_openedItem = nullptr;
+int g_windowDummy = 0;
+
+void countUpdate() { ++g_updates; }
+void countOpen(HostMenuItem* item) {
+    ++g_opens;
+    g_openedItem = item;
+}
+HostWindowRecord* countClose(HostWindowRecord* record) {
+    ++g_closes;
+    record->window = nullptr;
+    return record;
+}
+
+sim::LaunchOptions exampleOptions() {
+    sim::LaunchOptions options;
+    options.firmware = qEnvironmentVariable("WENDRA_SOURCE_DIR").toStdString() +
+                       "/examples/placeholder/placeholder.ihx";
+    options.crystalHz = 11'059'200;
+    options.module = "/nonexistent/no-module.so";   // these tests bring their own menu item
+    options.moduleGiven = true;
+    return options;
+}
+
+void spin(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class RunnerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_updates = g_opens = g_closes = 0;
+        g_openedItem = nullptr;
+        record = HostWindowRecord{};
+        record.update = countUpdate;
+        record.close = countClose;
+        item = HostMenuItem{};
+        item.text = "&Test Device     ";
+        item.open = countOpen;
+        item.window = &record;
+        window = std::make_unique<sim::MainWindow>(exampleOptions());
+        ASSERT_TRUE(window->host().defineMenuItem(&item));
+    }
+    void TearDown() override { window.reset(); }
+
+    QString commandOutput() { return window->findChild<QPlainTextEdit*>()->toPlainText(); }
+
+    HostWindowRecord record{};
+    HostMenuItem item{};
+    std::unique_ptr<sim::MainWindow> window;
+};
+
+TEST_F(RunnerWindow, RunsInSlicesAndUpdatesWhileRunningAndOnceAtStop) {
+    sim::Host& host = window->host();
+    window->run();
+    spin(400);
+    EXPECT_GT(host.states(), 0u);
+    EXPECT_GE(g_updates, 2);   // about ten a second
+    const int whileRunning = g_updates;
+    window->stop();
+    EXPECT_EQ(g_updates, whileRunning + 1);
+    const uint64_t stoppedAt = host.states();
+    spin(100);
+    EXPECT_EQ(host.states(), stoppedAt);
+    EXPECT_EQ(g_updates, whileRunning + 1);
+}
+
+TEST_F(RunnerWindow, NoSliceRunsInsideANestedEventLoop) {
+    sim::Host& host = window->host();
+    window->run();
+    spin(50);
+    uint64_t before = 0, after = 0;
+    QTimer::singleShot(0, [&] {
+        before = host.states();
+        QEventLoop nested;   // as a modal dialog runs one
+        QTimer::singleShot(200, &nested, &QEventLoop::quit);
+        nested.exec();
+        after = host.states();
+    });
+    spin(300);
+    EXPECT_GT(before, 0u);
+    EXPECT_EQ(after, before);
+    spin(100);
+    EXPECT_GT(host.states(), after);   // and the run goes on afterwards
+    window->stop();
+}
+
+TEST_F(RunnerWindow, PeripheralsPickCallsTheOpenCallbackAndClosingTheCloseCallback) {
+    window->pickPeripheral(0);
+    EXPECT_EQ(g_opens, 1);
+    EXPECT_EQ(g_openedItem, &item);
+    window->pickPeripheral(5);   // no such item
+    EXPECT_EQ(g_opens, 1);
+
+    record.window = &g_windowDummy;   // the item's window is open
+    QCloseEvent close;
+    QApplication::sendEvent(window.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_EQ(g_closes, 1);
+}
+
+TEST_F(RunnerWindow, CommandsAndRegisterEditsShareTheInterpreter) {
+    sim::Host& host = window->host();
+    window->executeCommand("PORT2 = 0x5A");
+    uint32_t value = 0;
+    ASSERT_TRUE(host.readVtreg(host.findVtreg("PORT2"), value));
+    EXPECT_EQ(value, 0x5Au);
+    window->executeCommand("dir vtreg");
+    EXPECT_TRUE(commandOutput().contains("PORT2:")) << commandOutput().toStdString();
+
+    auto* table = window->findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    int row = -1;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0)->text() == "PORT3") row = r;
+    ASSERT_GE(row, 0);
+    table->item(row, 2)->setText("0x21");   // as the user's edit ends
+    spin(20);
+    ASSERT_TRUE(host.readVtreg(host.findVtreg("PORT3"), value));
+    EXPECT_EQ(value, 0x21u);
+
+    table->item(row, 2)->setText("0x1234");   // too wide for a byte: refused, nothing changes
+    spin(20);
+    ASSERT_TRUE(host.readVtreg(host.findVtreg("PORT3"), value));
+    EXPECT_EQ(value, 0x21u);
+    EXPECT_TRUE(commandOutput().contains("*** error")) << commandOutput().toStdString();
+    EXPECT_EQ(table->item(row, 2)->text(), "0x21");   // the table shows the register as it is
+}
+
+}  // namespace
