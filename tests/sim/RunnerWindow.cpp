@@ -49,6 +49,17 @@ void spin(int ms) {
     while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Processes events until the condition holds (true) or 5 s have passed.
+template <class Condition> bool spinUntil(Condition condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 5000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 class RunnerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,9 +87,8 @@ protected:
 TEST_F(RunnerWindow, RunsInSlicesAndUpdatesWhileRunningAndOnceAtStop) {
     sim::Host& host = window->host();
     window->run();
-    spin(400);
+    EXPECT_TRUE(spinUntil([] { return g_updates >= 2; }));   // about ten a second
     EXPECT_GT(host.states(), 0u);
-    EXPECT_GE(g_updates, 2);   // about ten a second
     const int whileRunning = g_updates;
     window->stop();
     EXPECT_EQ(g_updates, whileRunning + 1);
@@ -91,7 +101,7 @@ TEST_F(RunnerWindow, RunsInSlicesAndUpdatesWhileRunningAndOnceAtStop) {
 TEST_F(RunnerWindow, NoSliceRunsInsideANestedEventLoop) {
     sim::Host& host = window->host();
     window->run();
-    spin(50);
+    ASSERT_TRUE(spinUntil([&] { return host.states() > 0; }));
     uint64_t before = 0, after = 0;
     QTimer::singleShot(0, [&] {
         before = host.states();
@@ -100,11 +110,9 @@ TEST_F(RunnerWindow, NoSliceRunsInsideANestedEventLoop) {
         nested.exec();
         after = host.states();
     });
-    spin(300);
-    EXPECT_GT(before, 0u);
+    ASSERT_TRUE(spinUntil([&] { return after != 0; }));
     EXPECT_EQ(after, before);
-    spin(100);
-    EXPECT_GT(host.states(), after);   // and the run goes on afterwards
+    EXPECT_TRUE(spinUntil([&] { return host.states() > after; }));   // and the run goes on afterwards
     window->stop();
 }
 
@@ -138,9 +146,7 @@ TEST_F(RunnerWindow, CommandsAndRegisterEditsShareTheInterpreter) {
         if (table->item(r, 0)->text() == "PORT3") row = r;
     ASSERT_GE(row, 0);
     table->item(row, 2)->setText("0x21");   // as the user's edit ends
-    spin(20);
-    ASSERT_TRUE(host.readVtreg(host.findVtreg("PORT3"), value));
-    EXPECT_EQ(value, 0x21u);
+    EXPECT_TRUE(spinUntil([&] { return host.readVtreg(host.findVtreg("PORT3"), value) && value == 0x21u; }));
 
     table->item(row, 2)->setText("0x1234");   // too wide for a byte: refused, nothing changes
     spin(20);
