@@ -88,6 +88,17 @@ public:
     void endRemoveColumn() { endRemoveColumns(); }
     void beginResetAll() { beginResetModel(); }
     void endResetAll() { endResetModel(); }
+    void beginLayoutChange() { emit layoutAboutToBeChanged(); }
+    void endLayoutChange() { emit layoutChanged(); }
+    // Moves persistent indexes (selection, current row) with their rows.
+    void movePersistent(const std::vector<int>& newRow) {
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        for (const QModelIndex& i : from)
+            to << (i.row() >= 0 && std::size_t(i.row()) < newRow.size() ? index(newRow[std::size_t(i.row())], i.column())
+                                                                     : QModelIndex());
+        changePersistentIndexList(from, to);
+    }
     void cellChanged(int r, int c) { emit dataChanged(index(r, c), index(r, c)); }
     void headerChanged(int c) { emit headerDataChanged(Qt::Horizontal, c, c); }
 
@@ -119,6 +130,34 @@ private:
 class ListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
+};
+
+// The flat header: sections as Qt draws them, plus the kit's sort arrow.
+class FlatHeader : public QHeaderView {
+public:
+    FlatHeader(ListCtrl* owner, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), owner_(owner) {}
+    void detach() { owner_ = nullptr; }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
+        p->save();
+        QHeaderView::paintSection(p, rect, logicalIndex);
+        p->restore();
+        if (!owner_ || owner_->getSortedColumn() != logicalIndex || rect.width() < 16) return;
+        const bool up = owner_->getSortOrder() == SortOrder::Ascending;
+        const int cx = rect.right() - 8, cy = rect.center().y();
+        const int d = up ? 1 : -1;  // ascending: the point upwards
+        const QPointF tri[3] = {QPointF(cx - 4, cy + 2 * d), QPointF(cx + 4, cy + 2 * d), QPointF(cx, cy - 3 * d)};
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(palette().color(QPalette::ButtonText));
+        p->drawPolygon(tri, 3);
+        p->restore();
+    }
+
+private:
+    ListCtrl* owner_;
 };
 
 }  // namespace
@@ -187,6 +226,7 @@ ListCtrl::~ListCtrl() {
         v->setModel(nullptr);
         delete headerHook_;
         headerHook_ = nullptr;
+        if (auto* h = dynamic_cast<FlatHeader*>(v->header())) h->detach();
         v->hide();
     }
     delete modelOf(model_);
@@ -198,6 +238,7 @@ QWidget* ListCtrl::createWidget(QWidget* parentWidget) {
     auto* m = new ListCtrlModel(this, v);
     model_ = m;
     v->setModel(m);
+    v->setHeader(new FlatHeader(this, v));
     v->setItemDelegate(new GridDelegate(this, v));
     v->setRootIsDecorated(false);
     v->setItemsExpandable(false);
@@ -490,29 +531,35 @@ void ListCtrl::setExtendedStyle(unsigned exStyle) {
 // --- sorting ---
 
 void ListCtrl::sortItemsByColumnText(int col, bool ascending) {
-    if (col < 0) return;
-    auto key = [col](const Row& r) -> const std::string& {
-        static const std::string empty;
-        return std::size_t(col) < r.texts.size() ? r.texts[std::size_t(col)] : empty;
+    if (col < 0 || rows_.size() < 2) return;
+    static const std::string empty;
+    auto key = [&](std::size_t i) -> const std::string& {
+        const auto& t = rows_[i].texts;
+        return std::size_t(col) < t.size() ? t[std::size_t(col)] : empty;
     };
+    std::vector<std::size_t> order(rows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int c = compareNoCase(key(a), key(b));
+        return ascending ? c < 0 : c > 0;
+    });
     auto* m = modelOf(model_);
-    if (m) m->beginResetAll();
-    if (ascending)
-        std::stable_sort(rows_.begin(), rows_.end(),
-                         [&](const Row& a, const Row& b) { return compareNoCase(key(a), key(b)) < 0; });
-    else
-        std::stable_sort(rows_.begin(), rows_.end(),
-                         [&](const Row& a, const Row& b) { return compareNoCase(key(a), key(b)) > 0; });
-    if (m) m->endResetAll();
+    if (m) m->beginLayoutChange();
+    std::deque<Row> sorted;
+    for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
+    rows_.swap(sorted);
+    if (m) {
+        std::vector<int> newRow(order.size());
+        for (std::size_t n = 0; n < order.size(); ++n) newRow[order[n]] = int(n);
+        m->movePersistent(newRow);
+        m->endLayoutChange();
+    }
 }
 
 void ListCtrl::setSortImage(int col, bool ascending) {
     sortCol_ = col;
     sortOrder_ = col < 0 ? SortOrder::None : ascending ? SortOrder::Ascending : SortOrder::Descending;
-    if (QHeaderView* h = headerView()) {
-        h->setSortIndicatorShown(col >= 0);
-        if (col >= 0) h->setSortIndicator(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    }
+    if (QHeaderView* h = headerView()) h->viewport()->update();
 }
 
 void ListCtrl::headerClicked(int col, int button) {

@@ -137,6 +137,7 @@ TEST(DialogExchange, InvalidUnsignedKeepsTheValueAndAsksForAPositiveInteger) {
     Sample s;
     ASSERT_TRUE(s.createDialog());
     kit::test::clearMessageTexts();
+    kit::test::ScopedMessageBoxHook answer([](const std::string&, unsigned) { return kit::IdOk; });
     for (const char* bad : {"12a", "", "-3", "99999999999"}) {
         s.setDlgItemText(IdNumber, bad);
         EXPECT_FALSE(s.updateData(true)) << bad;
@@ -175,6 +176,7 @@ TEST(DialogModal, HookThatDoesNotEndItGetsCancel) {
 TEST(DialogModal, OkThatFailsValidationStaysOpen) {
     Sample s;
     kit::test::clearMessageTexts();
+    kit::test::ScopedMessageBoxHook answer([](const std::string&, unsigned) { return kit::IdOk; });
     kit::test::ScopedModalHook hook([&](kit::Dialog& d) {
         d.setDlgItemText(IdNumber, "x");
         kit::test::clickControl(d, kit::IdOk);

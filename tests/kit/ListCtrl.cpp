@@ -92,12 +92,16 @@ TEST_F(ListTest, SortsByColumnTextCaseInsensitivelyAndStably) {
     addOnTop("Alpha", "y", "10");
     addOnTop("alpha", "z", "1");
     addOnTop("_under", "w", "3");
+    list->setColumnWidth(1, 123);
+    list->selectItem(3);  // "beta"
     list->sortItemsByColumnText(0, true);
+    EXPECT_EQ(list->getColumnWidth(1), 123) << "sorting keeps the columns";
     // '_' (0x5F) sorts before lower-case letters, after upper case: folded
     // comparison puts it before 'a' (0x61). Equal names keep their order.
     EXPECT_EQ(column(0), (std::vector<std::string>{"_under", "alpha", "Alpha", "beta"}));
     list->sortItemsByColumnText(0, false);
     EXPECT_EQ(column(0), (std::vector<std::string>{"beta", "alpha", "Alpha", "_under"}));
+    EXPECT_EQ(list->getSelectedItem(), 0) << "the selection moves with its row";
     // Numbers sort as text: 10 before 2.
     list->sortItemsByColumnText(2, true);
     EXPECT_EQ(column(2), (std::vector<std::string>{"1", "10", "2", "3"}));

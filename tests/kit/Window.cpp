@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <string>
@@ -151,6 +152,7 @@ TEST_F(WindowTest, MoveAndGeometryAreReportedAtOnce) {
 }
 
 TEST_F(WindowTest, HyperlinkOpensItsTargetThroughTheUrlHandler) {
+    kit::test::setRecordUrls(true);
     kit::test::clearOpenedUrls();
     ASSERT_TRUE(kit::test::clickControl(s, IdLink));
     ASSERT_EQ(kit::test::openedUrls().size(), 1u);
@@ -160,7 +162,12 @@ TEST_F(WindowTest, HyperlinkOpensItsTargetThroughTheUrlHandler) {
 
 TEST(Services, MessageBoxesAreRecordedAndAnsweredByTheHook) {
     kit::test::clearMessageTexts();
-    EXPECT_EQ(kit::messageBox("No data available"), kit::IdOk);
+    if (QGuiApplication::platformName() == "offscreen") {
+        EXPECT_EQ(kit::messageBox("No data available"), kit::IdOk) << "answered at once without a hook";
+    } else {
+        kit::test::ScopedMessageBoxHook ok([](const std::string&, unsigned) { return kit::IdOk; });
+        EXPECT_EQ(kit::messageBox("No data available"), kit::IdOk);
+    }
     {
         kit::test::ScopedMessageBoxHook hook([](const std::string& text, unsigned type) {
             EXPECT_EQ(type & 0xF, kit::mb::OkCancel);
