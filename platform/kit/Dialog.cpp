@@ -249,14 +249,14 @@ int Dialog::doModal() {
     return r;
 }
 
+// The classic system hides an ended dialog without a show-window message.
 void Dialog::endDialog(int result) {
     result_ = result;
     ended_ = true;
-    if (modal_) {
-        if (loop_) static_cast<QEventLoop*>(loop_)->exit(result);
-        if (isCreated()) showWindow(SwHide);
-    } else if (isCreated()) {
-        showWindow(SwHide);
+    if (modal_ && loop_) static_cast<QEventLoop*>(loop_)->exit(result);
+    if (QWidget* w = widget()) {
+        modifyStyle(ws::Visible, 0);
+        w->hide();
     }
 }
 

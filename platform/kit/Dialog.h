@@ -117,7 +117,8 @@ public:
     // (kit/TestSupport.h); on the offscreen platform without a hook it ends
     // at once with IdCancel.
     int doModal();
-    // Ends the dialog: a modal run returns result; a modeless dialog is hidden.
+    // Ends the dialog: a modal run returns result; a modeless dialog is
+    // hidden (without OnShowWindow, as the classic system does).
     void endDialog(int result);
     bool isModal() const { return modal_; }
     bool isRunningModal() const { return running_; }

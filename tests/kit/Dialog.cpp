@@ -238,7 +238,7 @@ TEST(DialogKeys, PreTranslationCanConsumeEnter) {
     EXPECT_EQ(s.name, "abc") << "the bound control took the template control's place";
 }
 
-TEST(DialogModeless, EndingHidesWithAShowMessageAndCloseBoxCancels) {
+TEST(DialogModeless, EndingHidesWithoutAShowMessageAndCloseBoxCancels) {
     Sample s;
     ASSERT_TRUE(s.createDialog());
     s.showWindow(kit::SwShowNormal);
@@ -247,11 +247,12 @@ TEST(DialogModeless, EndingHidesWithAShowMessageAndCloseBoxCancels) {
     EXPECT_EQ(s.cancels, 1);
     EXPECT_TRUE(s.isCreated()) << "nothing is destroyed";
     EXPECT_FALSE(s.isWindowVisible());
-    EXPECT_EQ(s.shows, (std::vector<bool>{true, false}));
+    EXPECT_EQ(s.shows, (std::vector<bool>{true}));
     s.showWindow(kit::SwShow);
     s.endDialog(kit::IdOk);
     EXPECT_FALSE(s.isWindowVisible());
-    EXPECT_EQ(s.shows.size(), 4u);
+    s.showWindow(kit::SwHide);
+    EXPECT_EQ(s.shows, (std::vector<bool>{true, true})) << "hiding a hidden window sends nothing";
 }
 
 TEST(DialogSystemMenu, AppendedItemsReachOnSysCommand) {
