@@ -850,6 +850,10 @@ bool Window::handleEvent(QObject* watched, QEvent* event) {
     case QEvent::Move:
         if (watched == widget_.data()) dispatchGeometry();
         return false;
+    case QEvent::Show:
+        // Shown again, the window repaints as a whole: direct painting goes.
+        if (watched == widget_.data() && overlay_) overlay_->clearAll();
+        return false;
     case QEvent::WindowStateChange:
         if (watched == widget_.data()) {
             lastSize_ = {-1, -1};

@@ -136,6 +136,12 @@ TEST_F(WindowTest, DirectPaintingStaysUntilThatAreaIsRepainted) {
     s.invalidateRect(tip, true);
     s.updateWindow();
     EXPECT_FALSE(s.hasDirectPaint(tip));
+    // Hiding and showing repaints the window as a whole.
+    s.getDC()->fillSolidRect(tip, kit::rgb(255, 255, 220));
+    EXPECT_TRUE(s.hasDirectPaint(tip));
+    s.showWindow(kit::SwHide);
+    s.showWindow(kit::SwShow);
+    EXPECT_FALSE(s.hasDirectPaint(tip));
 }
 
 TEST_F(WindowTest, MoveAndGeometryAreReportedAtOnce) {
