@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -60,6 +61,42 @@ struct BypassScope {
 
 const char* const kWindowProperty = "kit.window";
 
+}  // namespace
+
+namespace {
+// Events being dispatched, innermost last, with the window handling each.
+std::vector<std::pair<const Window*, detail::PendingDefault*>>& pendingStack() {
+    static std::vector<std::pair<const Window*, detail::PendingDefault*>> s;
+    return s;
+}
+
+struct PendingScope {
+    PendingScope(const Window* w, detail::PendingDefault* pd) : pd(pd) { pendingStack().push_back({w, pd}); }
+    ~PendingScope() {
+        auto& s = pendingStack();
+        for (auto it = s.rbegin(); it != s.rend(); ++it)
+            if (it->second == pd) {
+                s.erase(std::next(it).base());
+                break;
+            }
+    }
+    detail::PendingDefault* pd;
+};
+
+detail::PendingDefault* pendingOf(const Window* w) {
+    auto& s = pendingStack();
+    for (auto it = s.rbegin(); it != s.rend(); ++it)
+        if (it->first == w) return it->second;
+    return nullptr;
+}
+
+void forgetPending(const Window* w) {
+    for (auto& e : pendingStack())
+        if (e.first == w) {
+            e.second->done = true;
+            e.first = nullptr;
+        }
+}
 }  // namespace
 
 namespace detail {
@@ -229,7 +266,7 @@ Window::~Window() {
     if (parent_) parent_->detachChild(this);
     unregisterTopLevel();
     if (hook_) hook_->window = nullptr;
-    for (auto* p : pending_) p->done = true;
+    forgetPending(this);
     if (QWidget* w = widget_.data()) retireWidget(w);
 }
 
@@ -327,6 +364,21 @@ void Window::addInputSurface(QWidget* w) {
     inputSurfaces_.push_back(w);
     w->setMouseTracking(true);
     installHooks(w);
+    // A scroll area's bars report scroll messages to the pre-translation hooks.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget())) {
+        const std::weak_ptr<int> alive = alive_;
+        auto report = [this, alive](Message::Type type) {
+            if (alive.expired()) return;
+            Message m;
+            m.type = type;
+            m.window = this;
+            preTranslate(m);
+        };
+        QObject::connect(area->verticalScrollBar(), &QAbstractSlider::actionTriggered, area,
+                         [report](int) { report(Message::VScroll); });
+        QObject::connect(area->horizontalScrollBar(), &QAbstractSlider::actionTriggered, area,
+                         [report](int) { report(Message::HScroll); });
+    }
 }
 
 void Window::applyStyle() {
@@ -400,7 +452,7 @@ void Window::destroyWindow() {
     hook_ = nullptr;
     inputSurfaces_.clear();
     overlay_ = nullptr;
-    for (auto* p : pending_) p->done = true;
+    forgetPending(this);
     retireWidget(w);
     sysMenuButton_ = nullptr;
     lastSize_ = {-1, -1};
@@ -765,10 +817,10 @@ void Window::notifyParent(int code, NotifyData data) {
 
 // --- event dispatch ---
 
+
 bool Window::runDefault() {
-    if (pending_.empty()) return false;
-    detail::PendingDefault* pd = pending_.back();
-    if (pd->done || !pd->target) return false;
+    detail::PendingDefault* pd = pendingOf(this);
+    if (!pd || pd->done || !pd->target) return false;
     pd->done = true;
     BypassScope scope(pd->event, pd->target.data());
     QCoreApplication::sendEvent(pd->target.data(), pd->event);
@@ -776,7 +828,8 @@ bool Window::runDefault() {
 }
 
 bool Window::currentKeyYieldsChar() const {
-    return !pending_.empty() && pending_.back()->charKey;
+    const detail::PendingDefault* pd = pendingOf(this);
+    return pd && pd->charKey;
 }
 
 bool Window::preTranslate(Message& msg) {
@@ -787,18 +840,6 @@ bool Window::preTranslate(Message& msg) {
     return false;
 }
 
-namespace {
-struct PendingScope {
-    PendingScope(std::vector<detail::PendingDefault*>& stack, detail::PendingDefault* pd)
-        : stack(stack), pd(pd) { stack.push_back(pd); }
-    ~PendingScope() {
-        auto it = std::find(stack.begin(), stack.end(), pd);
-        if (it != stack.end()) stack.erase(it);
-    }
-    std::vector<detail::PendingDefault*>& stack;
-    detail::PendingDefault* pd;
-};
-}  // namespace
 
 bool Window::handleEvent(QObject* watched, QEvent* event) {
     if (isBypass(watched, event)) return false;
@@ -815,7 +856,8 @@ bool Window::handleEvent(QObject* watched, QEvent* event) {
         Message m{Message::KeyUp, this, key, 0, {}, 0};
         if (preTranslate(m)) return true;
         detail::PendingDefault pd{watched, event};
-        PendingScope scope(pending_, &pd);
+        PendingScope scope(this, &pd);
+    const std::weak_ptr<int> alive = alive_;
         OnKeyUp(key, 1, 0);
         return true;
     }
@@ -873,8 +915,10 @@ bool Window::dispatchKey(QObject* watched, QEvent* event) {
     Message m{Message::KeyDown, this, key, 0, {}, 0};
     if (preTranslate(m)) return true;
     detail::PendingDefault pd{watched, event, false, ch != 0};
-    PendingScope scope(pending_, &pd);
+    PendingScope scope(this, &pd);
+    const std::weak_ptr<int> alive = alive_;
     OnKeyDown(key, 1, flags);
+    if (alive.expired()) return true;
     if (ch && widget_) {
         Message mc{Message::Char, this, ch, 0, {}, 0};
         if (!preTranslate(mc)) OnChar(ch, 1, flags);
@@ -904,10 +948,10 @@ bool Window::dispatchMouse(QObject* watched, QEvent* event) {
         m.type = type == QEvent::MouseButtonRelease ? Message::RButtonUp : Message::RButtonDown;
     else
         return false;
-    // A press on a scroll bar of the view is a scroll message.
     if (preTranslate(m)) return true;
     detail::PendingDefault pd{watched, event};
-    PendingScope scope(pending_, &pd);
+    PendingScope scope(this, &pd);
+    const std::weak_ptr<int> alive = alive_;
     switch (m.type) {
     case Message::MouseMove: OnMouseMove(flags, pt); break;
     case Message::LButtonDown: OnLButtonDown(flags, pt); break;
@@ -917,6 +961,7 @@ bool Window::dispatchMouse(QObject* watched, QEvent* event) {
     case Message::RButtonUp: OnRButtonUp(flags, pt); break;
     default: break;
     }
+    if (alive.expired()) return true;
     if (m.type == Message::MouseMove && widget_ && parent_ && parent_->mouseFromChildren_ &&
         parent_->widget_ && !topLevel_) {
         const QPoint pp = widget_->mapTo(parent_->widget_.data(), p);
@@ -933,7 +978,8 @@ bool Window::dispatchWheel(QObject* watched, QEvent* event) {
     Message m{Message::MouseWheel, this, 0, flags, screenToClient(screen), delta};
     if (preTranslate(m)) return true;
     detail::PendingDefault pd{watched, event};
-    PendingScope scope(pending_, &pd);
+    PendingScope scope(this, &pd);
+    const std::weak_ptr<int> alive = alive_;
     OnMouseWheel(flags, delta, screen);
     return true;
 }

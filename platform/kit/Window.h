@@ -281,7 +281,7 @@ private:
     std::unique_ptr<Menu> sysMenu_;
     QPointer<QWidget> sysMenuButton_;
     QPointer<detail::Overlay> overlay_;
-    std::vector<detail::PendingDefault*> pending_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the object
     std::vector<QWidget*> inputSurfaces_;
 };
 

@@ -113,3 +113,68 @@ TEST(Notifications, ActiveWindowGetsCancelModeWhenAMessageBoxOpens) {
 }
 
 }  // namespace
+
+#include "kit/ListBox.h"
+
+namespace {
+
+// A popup that sees the scroll messages of its list before they are handled.
+class ScrollWatcher : public kit::Dialog {
+public:
+    ScrollWatcher() : kit::Dialog(tpl()) {}
+    static kit::DialogTemplate tpl() {
+        kit::DialogTemplate t;
+        t.caption = "";
+        t.cx = 75;
+        t.cy = 60;
+        t.style = kit::ws::Popup | kit::ws::DlgFrame;
+        t.controls = {{2003, kit::ControlKind::ListBox, 0, 0, 75, 60, "",
+                       kit::lbs::HasStrings | kit::lbs::Notify | kit::ws::VScroll | kit::ws::Border}};
+        return t;
+    }
+    bool PreTranslateMessage(kit::Message& msg) override {
+        if (msg.type == kit::Message::VScroll) ++vscrolls;
+        return kit::Dialog::PreTranslateMessage(msg);
+    }
+    int vscrolls = 0;
+};
+
+TEST(Notifications, ScrollingAListPassesThePreTranslationHook) {
+    ScrollWatcher w;
+    ASSERT_TRUE(w.createDialog());
+    w.showWindow(kit::SwShow);
+    auto* list = dynamic_cast<kit::ListBox*>(w.getDlgItem(2003));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 50; ++i) list->addString("S" + std::to_string(i));
+    kit::test::processEvents();
+    kit::test::wheel(*list, -120, {10, 10});
+    EXPECT_GE(w.vscrolls, 1);
+    EXPECT_GT(list->getTopIndex(), 0);
+}
+
+// A window whose handler deletes the window object itself.
+class SelfDeleting : public kit::Dialog {
+public:
+    explicit SelfDeleting(bool* gone) : kit::Dialog(Form::tpl()), gone_(gone) {}
+    ~SelfDeleting() override { *gone_ = true; }
+    void OnLButtonDown(unsigned, kit::Point) override { delete this; }
+    void OnKeyDown(unsigned, unsigned, unsigned) override { delete this; }
+
+private:
+    bool* gone_;
+};
+
+TEST(Notifications, AHandlerMayDeleteItsOwnWindow) {
+    for (int variant = 0; variant < 2; ++variant) {
+        bool gone = false;
+        auto* w = new SelfDeleting(&gone);
+        ASSERT_TRUE(w->createDialog());
+        w->showWindow(kit::SwShow);
+        if (variant == 0) kit::test::leftClick(*w, {2, 60});
+        else kit::test::pressKey(*w, 'A');
+        EXPECT_TRUE(gone);
+        kit::test::processEvents();
+    }
+}
+
+}  // namespace
