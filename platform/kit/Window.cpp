@@ -251,7 +251,6 @@ static void retireWidget(QWidget* w) {
     QWidget* f = QApplication::focusWidget();
     if (f && (f == w || w->isAncestorOf(f))) f->clearFocus();
     w->hide();
-    w->setParent(nullptr);
     w->deleteLater();
 }
 
