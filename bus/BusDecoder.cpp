@@ -305,8 +305,15 @@ void DropDecodedSamples(std::vector<LineSample>& samples, int& nextSample)
 void CDeviceDlg::SetSda(int level)
 {
     const PinInfo& sda = m_info.SDA_Info;
-    const uint32_t mask = sda.MASK;
-    g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(sda.Address.val), level == 0 ? 0 : mask, mask);
+    const uint8_t driven = level == 0 ? 0 : sda.MASK;
+    g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(sda.Address.val), driven, sda.MASK);
+    // No watch fires for the module's own write. The stored level and the
+    // previous sample follow the line, so the master's next write of the other
+    // level is seen as the change it is, whatever the line held before.
+    if (!m_samples.empty())
+        m_samples.back().sdaLevel = driven;
+    if (m_pListDlg)
+        m_pListDlg->NoteSdaDriven(this, driven);
 }
 
 void CDeviceDlg::DriveAck()

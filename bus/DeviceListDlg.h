@@ -41,6 +41,9 @@ public:
 
     // Line sampling and the bus timer's work (LineSampling.cpp).
     void SampleLines();
+    // A device drove its SDA line; the module's own write fires no watch,
+    // so the line's stored level follows here.
+    void NoteSdaDriven(const CDeviceDlg* dlg, uint8_t level);
     void ApplyPendingAcks();
     void DeliverPendingStops();
 

@@ -118,6 +118,16 @@ void CDeviceListDlg::SampleLines()
     }
 }
 
+void CDeviceListDlg::NoteSdaDriven(const CDeviceDlg* dlg, uint8_t level)
+{
+    for (DeviceEntry& device : m_devices) {
+        if (device.pDlg == dlg) {
+            device.SDA_Info.value = level;
+            return;
+        }
+    }
+}
+
 void CDeviceListDlg::ApplyPendingAcks()
 {
     m_bAckPending = 0;

@@ -38,13 +38,11 @@ static void i2c_stop(void)
     i2c_delay();
 }
 
-/* Sends one byte; true when the device acknowledged it. SDA is released for
-   the acknowledge only when the last bit left it low: writing it high again
-   after the device pulled it low would take the acknowledge away. */
+/* Sends one byte, releases SDA and clocks the acknowledge; true when the
+   device acknowledged the byte. */
 static __bit i2c_write(uint8_t byte)
 {
     __bit ack;
-    __bit last = byte & 1;
     uint8_t n;
     for (n = 0; n < 8; n++) {
         SDA = (byte & 0x80) ? 1 : 0;
@@ -54,8 +52,7 @@ static __bit i2c_write(uint8_t byte)
         SCL = 0;
         byte <<= 1;
     }
-    if (!last)
-        SDA = 1;
+    SDA = 1;
     i2c_delay();
     SCL = 1;
     i2c_delay();

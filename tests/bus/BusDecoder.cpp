@@ -253,6 +253,33 @@ TEST_F(BusDecoderTest, MasterWritingSdaHighDuringTheAcknowledgeIsOverruled)
     EXPECT_EQ(Texts(*m_dlg).back(), "-> Acknowlege Clear");
 }
 
+// The device's own drive fires no watch. A master that releases SDA after
+// the device pulled it low is overruled also when the byte's last bit, and so
+// the level the master writes again, was already high.
+TEST_F(BusDecoderTest, LateReleaseAfterAOneBitIsOverruledToo)
+{
+    InstallFake();
+    m_master.timing().ackRelease = 2;  // after the timer tick
+    m_master.start();
+    EXPECT_TRUE(m_master.writeByte(kAddress));
+    EXPECT_TRUE(m_master.writeByte(0x01));
+    EXPECT_TRUE(m_master.writeByte(0xFF));
+    m_master.stop();
+    const std::vector<std::string> texts = Texts(*m_dlg);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Acknowlege is activ !"), 3);
+}
+
+TEST_F(BusDecoderTest, ReadAfterALateReleaseGivesTheDevicesBits)
+{
+    FakeChip& chip = InstallFake();
+    chip.toRead = {0x5A};
+    m_master.timing().ackRelease = 2;
+    m_master.start();
+    EXPECT_TRUE(m_master.writeByte(kAddress | 1));
+    EXPECT_EQ(m_master.readByte(false), 0x5A);
+    m_master.stop();
+}
+
 TEST_F(BusDecoderTest, ReadWithMasterAckAndNack)
 {
     FakeChip& chip = InstallFake();
