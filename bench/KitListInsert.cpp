@@ -70,6 +70,16 @@ void BM_KitReplaceLastWithTop(benchmark::State& state) {
 }
 BENCHMARK(BM_KitReplaceLastWithTop)->Unit(benchmark::kMicrosecond);
 
+// Sizing every column to its contents, as each show of a device window does.
+void BM_KitAutoSizeColumns5000(benchmark::State& state) {
+    auto d = makeWindow();
+    auto& list = *static_cast<kit::ListCtrl*>(d->getDlgItem(kList));
+    for (int i = 0; i < kRows; ++i) addLogRow(list, i);
+    for (auto _ : state) list.autoSizeColumns(-1);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_KitAutoSizeColumns5000)->Unit(benchmark::kMillisecond);
+
 void addTableRow(QTableWidget& t, int n) {
     t.insertRow(0);
     t.setItem(0, 0, new QTableWidgetItem("start"));
