@@ -1,6 +1,8 @@
 #include "sim/Headless.h"
 
 #include "kit/Inspect.h"
+#include "kit/ListCtrl.h"
+#include "kit/TestSupport.h"
 #include "sim/Cpu8051.h"
 #include "sim/Host.h"
 
@@ -15,6 +17,11 @@
 #include <limits>
 
 namespace sim {
+
+// The device list window's list view.
+constexpr int kDeviceListId = 2000;
+// A device window's button that shows its log part.
+constexpr int kAdvanceId = 2016;
 
 void SerialText::put(uint8_t byte, std::string& out) {
     if (pendingCr_) {
@@ -82,9 +89,11 @@ bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, st
                                      "TEXT");
     const QCommandLineOption openDevices("open-devices", "Pick the module's menu item (opens the "
                                          "device list).");
+    const QCommandLineOption showDevices("show-devices", "Also show every device window of the "
+                                         "device list (implies --open-devices).");
     const QCommandLineOption forTime("for", "Simulated time to run, in seconds (headless).",
                                      "SECONDS");
-    parser.addOptions({headless, project, module, xtal, command, openDevices, forTime});
+    parser.addOptions({headless, project, module, xtal, command, openDevices, showDevices, forTime});
     parser.addPositionalArgument("firmware", "Intel HEX firmware (.ihx) to load.", "[firmware.ihx]");
 
     if (!parser.parse(arguments)) {
@@ -114,7 +123,8 @@ bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, st
         return false;
     }
     for (const QString& c : parser.values(command)) options.commands.push_back(c.toStdString());
-    options.openDevices = parser.isSet(openDevices);
+    options.showDevices = parser.isSet(showDevices);
+    options.openDevices = parser.isSet(openDevices) || options.showDevices;
     if (parser.isSet(forTime)) {
         double seconds = 0;
         if (!parseSeconds(parser.value(forTime), seconds)) {
@@ -180,6 +190,26 @@ bool openModuleDevices(Host& host) {
     return true;
 }
 
+bool showModuleDevices() {
+    kit::ListCtrl* list = nullptr;
+    std::vector<kit::Window*> visibleBefore;
+    for (kit::Window* window : kit::topLevelWindows()) {
+        if (!window->isWindowVisible()) continue;
+        visibleBefore.push_back(window);
+        if (!list) list = dynamic_cast<kit::ListCtrl*>(window->getDlgItem(kDeviceListId));
+    }
+    if (!list) return false;
+    for (int row = 0; row < list->getItemCount(); ++row) kit::test::doubleClickRow(*list, row);
+    // Each window that the double clicks showed is a device window: expand
+    // it, so that its log is shown too.
+    for (kit::Window* window : kit::topLevelWindows()) {
+        const bool newlyShown = window->isWindowVisible() &&
+            std::find(visibleBefore.begin(), visibleBefore.end(), window) == visibleBefore.end();
+        if (newlyShown) kit::test::clickControl(*window, kAdvanceId);
+    }
+    return true;
+}
+
 namespace {
 
 // Runs `total` states in slices of a tenth of a simulated second, with the
@@ -232,6 +262,10 @@ int runHeadless(const LaunchOptions& options) {
     if (!commandsOk) return 1;
     if (options.openDevices && !openModuleDevices(host)) return 1;
     QCoreApplication::processEvents();
+    if (options.showDevices && !showModuleDevices()) {
+        host.error("--show-devices: no device list is open");
+        return 1;
+    }
 
     const double states = std::round(*options.seconds * host.statesPerSecond());
     const bool ran = runSimulatedTime(host, uint64_t(states), [&] {

@@ -22,6 +22,7 @@ struct LaunchOptions {
     uint32_t crystalHz = 12'000'000;
     std::vector<std::string> commands;    // --command, in order
     bool openDevices = false;
+    bool showDevices = false;             // implies openDevices
     std::optional<double> seconds;        // --for
 };
 
@@ -59,6 +60,9 @@ bool runStartCommands(Host& host, const LaunchOptions& options, std::string& out
 // Picks the module's menu item (the first a module registered). False when
 // there is none.
 bool openModuleDevices(Host& host);
+// Shows every device window of the open device list, as a double click on its
+// row does. False when no device list is open.
+bool showModuleDevices();
 
 // The headless run: firmware (its symbols exist when the module starts), set-up,
 // commands, --open-devices, the simulated time, the window-update callbacks,

@@ -121,14 +121,15 @@ TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
     }
 }
 
-// What a user's CI sees: the serial log with the pins the firmware read, and
-// the device list with the expander.
+// What a user's CI sees: the serial log with the pins the firmware read, the
+// device list with the expander, and the expander's window with its pins and
+// its bus log.
 TEST_F(PCF8574Example, HeadlessRunShowsTheLogAndTheDevice)
 {
     QProcess process;
     process.setProgram(binDir() + "/wendra-sim");
     process.setArguments({"--headless", firmware(), "--xtal", QString::number(kCrystal), "--project", m_project,
-                          "--open-devices", "--for", "0.5"});
+                          "--show-devices", "--for", "0.5"});
     process.start();
     ASSERT_TRUE(process.waitForFinished(60'000));
     const std::string out = process.readAllStandardOutput().toStdString();
@@ -140,6 +141,13 @@ TEST_F(PCF8574Example, HeadlessRunShowsTheLogAndTheDevice)
     ASSERT_NE(windows, std::string::npos) << out;
     EXPECT_TRUE(contains(out.substr(windows), "PCF8574.I2C")) << out;
     EXPECT_TRUE(contains(out.substr(windows), "| PCF8574 | I/O-Expander | 0x40 | P1.6 | P1.7 | idle | 0")) << out;
+    const size_t device = out.find("dialog \"PCF8574 (ID: 0)\"", windows);
+    ASSERT_NE(device, std::string::npos) << out;
+    const std::string window = out.substr(device);
+    EXPECT_TRUE(contains(window, "[4001] mask edit \"0xFF\"")) << "the pins, as the firmware left them";
+    EXPECT_TRUE(contains(window, "[4021] static \"Interrupt: 1\""));
+    EXPECT_TRUE(contains(window, "| I2C start")) << "the bus log is shown";
+    EXPECT_TRUE(contains(window, "| I2C stop"));
 }
 
 }  // namespace
