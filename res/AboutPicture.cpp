@@ -78,6 +78,7 @@ QImage AboutPicture()
     p.drawText(QRect(50, 36, 88, 14), Qt::AlignLeft | Qt::AlignVCenter, "I\u00b2C simulation");
 
     p.setPen(QColor(0x70, 0x80, 0x98));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(image.rect().adjusted(0, 0, -1, -1));
     return image;
 }

@@ -18,7 +18,7 @@ const AboutSettings& DefaultAboutSettings()
         .mail = "wendra@example.org",
         .queryHost = "https://wendra.example.org",
         .queryFolder = "wendra",
-        .notice = "Wendra I\u00b2C simulation, free software without warranty",
+        .notice = "Free software without warranty",
     };
     return settings;
 }

@@ -1,7 +1,11 @@
 // The about box: template 256, its three links and their targets.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "kit/Inspect.h"
 #include "kit/TestSupport.h"
+#include "res/AboutPicture.h"
 #include "res/AboutTemplate.h"
 #include "setup/AboutDlg.h"
 
@@ -57,4 +61,28 @@ TEST(AboutDlg, TemplateHasNoButtonsAndNothingEditable)
     const QImage picture = tpl.controls.front().image();
     EXPECT_EQ(picture.width(), 139);
     EXPECT_EQ(picture.height(), 53);
+    // The frame is drawn round the picture, not over it: the dark chip body
+    // stands on the light background.
+    EXPECT_LT(qGray(picture.pixel(25, 38)), 100);
+    EXPECT_GT(qGray(picture.pixel(130, 8)), 180);
+}
+
+TEST(AboutDlg, Picture)
+{
+    const char* dir = std::getenv("WENDRA_BIN_DIR");
+    const std::string path = std::string(dir != nullptr ? dir : ".") + "/about-box.png";
+    bool grabbed = false;
+    kit::test::ScopedModalHook hook([&](kit::Dialog& dialog) {
+        kit::test::processEvents();
+        grabbed = kit::grabPng(dialog, path);
+        dialog.endDialog(kit::IdCancel);
+    });
+    CAboutDlg about(nullptr);
+    about.doModal();
+    EXPECT_TRUE(grabbed);
+
+    // Bitmap 2004, four times enlarged.
+    const QImage picture = artwork::AboutPicture();
+    EXPECT_TRUE(picture.scaled(picture.size() * 4).save(
+        QString::fromStdString(std::string(dir != nullptr ? dir : ".") + "/bitmap-2004.png")));
 }
