@@ -1,5 +1,6 @@
 #include "sim/Commands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <strings.h>
@@ -16,6 +17,11 @@ std::string_view trim(std::string_view text) {
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// A register name: letters, digits and '_' (empty too, which the assignment refuses).
+bool isPlainName(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
 // Splits off the first word (letters only); the rest stays as it is.
@@ -39,10 +45,12 @@ CommandResult CommandInterpreter::execute(std::string_view line) {
     const std::string_view command = trim(line);
     if (command.empty()) return result;
 
-    if (command.find('=') != std::string_view::npos) {
-        const size_t eq = command.find('=');
-        assign(trim(command.substr(0, eq)), trim(command.substr(eq + 1)), result);
-        return result;
+    if (const size_t eq = command.find('='); eq != std::string_view::npos) {
+        const std::string_view name = trim(command.substr(0, eq));
+        if (isPlainName(name)) {
+            assign(name, trim(command.substr(eq + 1)), result);
+            return result;
+        }
     }
     auto [word, rest] = firstWord(command);
     rest = trim(rest);

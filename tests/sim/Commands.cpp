@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -210,6 +214,71 @@ TEST_F(CommandTest, BadCommandsGiveAnErrorLineAndChangeNothing) {
     EXPECT_FALSE(fs::exists("x.dat"));
     EXPECT_TRUE(host.execute("").ok);
     EXPECT_TRUE(host.execute("   ").ok);
+}
+
+TEST_F(CommandTest, LogFileNameMayHoldAnEqualsSign) {
+    ASSERT_TRUE(host.execute("Log >a=b.dat").ok);
+    host.execute("dir vtreg");
+    host.execute("log off");
+    EXPECT_EQ(readFile("a=b.dat"), host.execute("dir vtreg").output);
+}
+
+// The listings of a real SDCC build, read as the symbol popup reads them: every
+// name it takes is found by the host's lookup at the address the line gives.
+TEST_F(CommandTest, ListingsOfRealFirmwareAsThePopupReadsThem) {
+    const char* bin = std::getenv("WENDRA_BIN_DIR");
+    const fs::path firmware = fs::path(bin ? bin : "") / "firmware" / "symbols" / "symbols.ihx";
+    if (!fs::exists(firmware)) GTEST_SKIP() << "no SDCC-built " << firmware;
+    ASSERT_TRUE(host.loadFirmware(firmware.string())) << messages;
+    for (const char* c : {"Log >publics.dat", "dir public", "log off",
+                          "Log >vtreg.dat", "dir vtreg", "log off"})
+        ASSERT_TRUE(AgsiExecuteCommand(c)) << c;
+
+    std::map<std::string, std::string> listed;   // name -> address text
+    for (const std::string& entry : readPublics(readFile("publics.dat"))) {
+        const size_t open = entry.find('(');
+        listed[entry.substr(0, open)] = entry.substr(open + 1, entry.size() - open - 2);
+    }
+    struct Case { const char* name; const char* address; uint64_t value; uint32_t type; };
+    const Case cases[] = {
+        {"P1", "D:0x90", 0xF0000090, SYM_UCHAR},
+        {"SP", "D:0x81", 0xF0000081, SYM_UCHAR},
+        {"MYSFR", "D:0xC8", 0xF00000C8, SYM_UCHAR},
+        {"P3_4", "B:0xB0.4", 0xF0000584, SYM_BIT},
+        {"SDA_LINE", "B:0x90.7", 0xF0000487, SYM_BIT},
+        {"CY", "B:0xD0.7", 0xF0000687, SYM_BIT},
+        {"ready", "B:0x20.0", 0xF0000100, SYM_BIT},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(listed.count(c.name)) << c.name;
+        EXPECT_EQ(listed[c.name], c.address) << c.name;
+        SymbolQuery q{};
+        q.mask = 0x207;
+        std::strncpy(q.name, c.name, sizeof q.name - 1);
+        AgsiGetSymbolByName(&q);
+        EXPECT_EQ(q.found, 1u) << c.name;
+        EXPECT_EQ(q.value, c.value) << c.name;
+        EXPECT_EQ(q.type, c.type) << c.name;
+    }
+    // Every listed name is found, in the space its address names.
+    const std::map<char, uint32_t> spaces = {{'D', AGSI_SPACE_DATA}, {'B', AGSI_SPACE_DATA},
+                                             {'I', AGSI_SPACE_IDATA}, {'X', AGSI_SPACE_XDATA}};
+    for (const auto& [name, address] : listed) {
+        SymbolQuery q{};
+        std::strncpy(q.name, name.c_str(), sizeof q.name - 1);
+        AgsiGetSymbolByName(&q);
+        ASSERT_EQ(q.found, 1u) << name;
+        ASSERT_TRUE(spaces.count(address[0])) << name << " " << address;
+        EXPECT_EQ(q.value >> 24, spaces.at(address[0])) << name;
+        EXPECT_EQ(q.type == SYM_BIT, address[0] == 'B') << name;
+    }
+    for (const char* name : {"count", "wide", "total"}) EXPECT_EQ(listed[name][0], 'D') << name;
+    EXPECT_EQ(listed["ibuf"][0], 'I');
+    EXPECT_EQ(listed["xbuf"][0], 'X');
+    for (const char* code : {"main", "helper", "ctable"}) EXPECT_FALSE(listed.count(code)) << code;
+
+    const auto regs = readVtregs(readFile("vtreg.dat"));
+    EXPECT_EQ(regs.front(), (std::pair<std::string, int>{"PORT0", 3}));
 }
 
 }  // namespace
