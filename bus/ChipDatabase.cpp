@@ -1,13 +1,8 @@
 #include "bus/ChipDatabase.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-
 #include "host/FileError.h"
 #include "host/HostLink.h"
+#include "host/TextFile.h"
 
 ChipProperties& ChipProperties::CopyProperties(const ChipProperties& source)
 {
@@ -25,14 +20,9 @@ ChipDatabaseReader::ChipDatabaseReader(ChipDatabase& chips, ChipProperties& scra
 
 void ChipDatabaseReader::ReadLine(std::string line)
 {
-    std::erase(line, ' ');
-    if (line.empty() || line.starts_with("//"))
+    if (!CleanLine(line))
         return;
-    if (size_t semicolon = line.find(';'); semicolon != std::string::npos)
-        line.erase(semicolon, 1);
-    if (size_t comment = line.find("//"); comment != std::string::npos)
-        line.erase(comment);
-    if (line.find('[') != std::string::npos) {
+    if (IsSectionLine(line)) {
         StartSection(line);
         return;
     }
@@ -47,10 +37,7 @@ void ChipDatabaseReader::StartSection(const std::string& line)
 {
     if (!m_scratch.Empty())
         StoreSection();
-    std::string name = line.substr(line.find('[') + 1);
-    if (size_t bracket = name.find(']'); bracket != std::string::npos)
-        name.erase(bracket, 1);
-    m_section = std::move(name);
+    m_section = SectionName(line);
 }
 
 void ChipDatabaseReader::StoreSection()
@@ -64,47 +51,12 @@ void ChipDatabaseReader::Finish()
     StoreSection();
 }
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-struct LineBuffer {
-    char* data = nullptr;
-    size_t capacity = 0;
-    ~LineBuffer() { std::free(data); }
-};
-
-// The line without its line end; a CR before the LF belongs to the line end.
-std::string WithoutLineEnd(const char* data, size_t length)
-{
-    if (length > 0 && data[length - 1] == '\n')
-        --length;
-    if (length > 0 && data[length - 1] == '\r')
-        --length;
-    return std::string(data, length);
-}
-
-}  // namespace
-
 int ReadChipDatabase(const std::string& path, ChipDatabase& chips, ChipProperties& scratch)
 {
     chips.Clear();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
-    if (!file) {
-        ReportFileError(errno, path);
-        return 0;
-    }
     ChipDatabaseReader reader(chips, scratch);
-    LineBuffer buffer;
-    errno = 0;
-    ssize_t length;
-    while ((length = getline(&buffer.data, &buffer.capacity, file.get())) >= 0) {
-        reader.ReadLine(WithoutLineEnd(buffer.data, static_cast<size_t>(length)));
-        errno = 0;
-    }
-    if (std::ferror(file.get())) {
-        ReportFileError(errno, path);
+    if (const int error = ReadTextLines(path, [&](std::string line) { reader.ReadLine(std::move(line)); })) {
+        ReportFileError(error, path);
         return 0;
     }
     reader.Finish();

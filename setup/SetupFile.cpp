@@ -13,6 +13,7 @@
 
 #include "host/FileError.h"
 #include "host/Format.h"
+#include "host/TextFile.h"
 #include "kit/Services.h"
 
 const char* const kSetupFileMarker = "//************** new device ******************";
@@ -69,25 +70,6 @@ int HexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-struct LineBuffer {
-    char* data = nullptr;
-    size_t capacity = 0;
-    ~LineBuffer() { std::free(data); }
-};
-
-// The line without its line end; a CR before the LF belongs to the line end.
-std::string WithoutLineEnd(const char* data, size_t length)
-{
-    if (length > 0 && data[length - 1] == '\n')
-        --length;
-    if (length > 0 && data[length - 1] == '\r')
-        --length;
-    return std::string(data, length);
 }
 
 // The mode a new file gets, or the old file's mode when it is replaced.
@@ -193,15 +175,10 @@ SetupFileReader::SetupFileReader(AddDeviceFn addDevice)
 
 void SetupFileReader::ReadLine(std::string line)
 {
-    std::erase(line, ' ');
-    if (line.empty() || line.starts_with("//"))
+    if (!CleanLine(line))
         return;
-    if (size_t semicolon = line.find(';'); semicolon != std::string::npos)
-        line.erase(semicolon, 1);
-    if (size_t comment = line.find("//"); comment != std::string::npos)
-        line.erase(comment);
-    if (line.find('[') != std::string::npos) {
-        ReadSection(line);
+    if (IsSectionLine(line)) {
+        ReadSection(SectionName(line));
         return;
     }
     const size_t colon = line.find(':');
@@ -210,11 +187,8 @@ void SetupFileReader::ReadLine(std::string line)
     ReadKey(line.substr(0, colon), line.substr(colon + 1));
 }
 
-void SetupFileReader::ReadSection(const std::string& line)
+void SetupFileReader::ReadSection(const std::string& name)
 {
-    std::string name = line.substr(line.find('[') + 1);
-    if (size_t bracket = name.find(']'); bracket != std::string::npos)
-        name.erase(bracket, 1);
     if (name == "SCL_Info") {
         if (m_started)
             m_addDevice(m_record);
@@ -291,26 +265,11 @@ void SetupFileReader::Finish()
 
 int ReadSetupFileDevices(const std::string& path, const SetupFileReader::AddDeviceFn& addDevice)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
-    if (!file) {
-        ReportFileError(errno, path);
-        return 0;
-    }
     SetupFileReader reader(addDevice);
-    LineBuffer buffer;
-    errno = 0;
-    ssize_t length;
-    while ((length = getline(&buffer.data, &buffer.capacity, file.get())) >= 0) {
-        reader.ReadLine(WithoutLineEnd(buffer.data, static_cast<size_t>(length)));
-        errno = 0;
-    }
-    if (std::ferror(file.get())) {
-        const int error = errno;
-        file.reset();
+    if (const int error = ReadTextLines(path, [&](std::string line) { reader.ReadLine(std::move(line)); })) {
         ReportFileError(error, path);
         return 0;
     }
-    file.reset();
     reader.Finish();
     return 1;
 }

@@ -29,7 +29,7 @@ public:
     void Finish();
 
 private:
-    void ReadSection(const std::string& line);
+    void ReadSection(const std::string& name);
     void ReadKey(const std::string& key, const std::string& value);
     PinInfo& CurrentPin();
 

@@ -1,0 +1,24 @@
+// Line-by-line reading of the module's text files, and the line rules that
+// the chip database and the set-up files share.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Opens path as text, hands every line without its line end (LF or CR LF) to
+// onLine, and closes the file. Gives 0 after reading to the end, else the
+// errno of the failure to open or read (then the lines read so far have been
+// handed on, and no more).
+int ReadTextLines(const std::string& path, const std::function<void(std::string)>& onLine);
+
+// The rules before a line is taken apart: every blank goes, an empty line
+// and one that begins with "//" are skipped (false), the first ';' goes and
+// the line is cut before its first "//".
+bool CleanLine(std::string& line);
+
+// A line holding a '[' is a section line.
+bool IsSectionLine(const std::string& line);
+
+// The name of a section line: what follows its first '[', without the first
+// ']' after it; text behind the ']' stays part of the name.
+std::string SectionName(const std::string& line);
