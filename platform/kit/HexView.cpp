@@ -118,7 +118,10 @@ QWidget* HexView::createWidget(QWidget* parentWidget) {
     return w;
 }
 
-HexView::~HexView() {
+HexView::~HexView() { destroyWindow(); }
+
+// The view may outlive this object briefly (deferred deletion).
+void HexView::releaseWidget() {
     if (auto* v = view(*this)) {
         v->detach();
         v->hide();

@@ -51,6 +51,7 @@ public:
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     void afterCreate() override;
+    void releaseWidget() override;
 
 private:
     friend class HexViewWidget;

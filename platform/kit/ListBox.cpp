@@ -99,6 +99,12 @@ static ListBoxModel* modelOf(const ListBox& lb, void* m) {
 }
 
 ListBox::~ListBox() {
+    destroyWindow();
+    delete static_cast<ListBoxModel*>(model_);
+}
+
+// The view may outlive this object briefly (deferred deletion).
+void ListBox::releaseWidget() {
     if (QListView* v = listView(*this)) {
         v->setModel(nullptr);
         v->setItemDelegate(nullptr);
@@ -110,7 +116,8 @@ ListBox::~ListBox() {
 
 QWidget* ListBox::createWidget(QWidget* parentWidget) {
     auto* v = new QListView(parentWidget);
-    auto* m = new ListBoxModel(this, v);
+    delete static_cast<ListBoxModel*>(model_);
+    auto* m = new ListBoxModel(this, nullptr);  // ours, not the view's
     model_ = m;
     v->setModel(m);
     v->setItemDelegate(new ListBoxDelegate(this, v));

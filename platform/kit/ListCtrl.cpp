@@ -220,22 +220,28 @@ static ListCtrlModel* modelOf(void* m) { return static_cast<ListCtrlModel*>(m); 
 
 ListCtrl::ListCtrl() = default;
 ListCtrl::~ListCtrl() {
-    // The view may outlive this object briefly (deferred deletion): cut it
-    // loose from the model and the hooks that call back here.
+    destroyWindow();
+    delete modelOf(model_);
+}
+
+// The view may outlive this object briefly (deferred deletion): it loses the
+// model and the hooks that call back here.
+void ListCtrl::releaseWidget() {
     if (ListView* v = viewOf(*this)) {
         v->setModel(nullptr);
         delete headerHook_;
-        headerHook_ = nullptr;
         if (auto* h = dynamic_cast<FlatHeader*>(v->header())) h->detach();
         v->hide();
     }
+    headerHook_ = nullptr;
     delete modelOf(model_);
     model_ = nullptr;
 }
 
 QWidget* ListCtrl::createWidget(QWidget* parentWidget) {
     auto* v = new ListView(parentWidget);
-    auto* m = new ListCtrlModel(this, v);
+    delete modelOf(model_);
+    auto* m = new ListCtrlModel(this, nullptr);  // ours, not the view's
     model_ = m;
     v->setModel(m);
     v->setHeader(new FlatHeader(this, v));

@@ -146,6 +146,7 @@ public:
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     void afterCreate() override;
+    void releaseWidget() override;
 
 private:
     friend class ListCtrlModel;

@@ -37,20 +37,31 @@ static QTreeView* viewOf(const TreeCtrl& t) { return qobject_cast<QTreeView*>(t.
 
 TreeCtrl::TreeCtrl() : model_(new TreeModel) {}
 TreeCtrl::~TreeCtrl() {
+    destroyWindow();
+    auto* tm = tmOf(model_);
+    delete tm->model;
+    delete tm;
+}
+
+// The view may outlive this object briefly (deferred deletion); the items go
+// with the window.
+void TreeCtrl::releaseWidget() {
     if (QTreeView* v = viewOf(*this)) {
         v->setModel(nullptr);
         v->hide();
     }
     auto* tm = tmOf(model_);
+    tm->live.clear();
     delete tm->model;
-    delete tm;
+    tm->model = nullptr;
 }
 
 QWidget* TreeCtrl::createWidget(QWidget* parentWidget) {
     auto* v = new QTreeView(parentWidget);
     auto* tm = tmOf(model_);
     tm->live.clear();
-    tm->model = new QStandardItemModel(v);
+    delete tm->model;
+    tm->model = new QStandardItemModel();  // ours, not the view's
     v->setModel(tm->model);
     v->setHeaderHidden(true);
     v->header()->setStretchLastSection(true);

@@ -78,6 +78,7 @@ public:
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     void afterCreate() override;
+    void releaseWidget() override;
 
 private:
     void* model_ = nullptr;

@@ -445,6 +445,7 @@ void Window::destroyWindow() {
     if (auto* dlg = dynamic_cast<Dialog*>(this); dlg && dlg->running_ && !dlg->ended_)
         dlg->endDialog(IdCancel);
     unregisterTopLevel();
+    releaseWidget();
     QWidget* w = widget_.data();
     widget_ = nullptr;
     if (hook_) hook_->window = nullptr;
@@ -797,20 +798,26 @@ void Window::OnSysCommand(unsigned id, long) {
     }
 }
 
+// Nothing is notified while either side is being created or destroyed: a
+// parent may be half destroyed then.
+static bool deliversTo(const Window* parent) {
+    return parent && !parent->isBeingDestroyed() && parent->acceptsNotifications();
+}
+
 void Window::notifyParent(int code) {
-    if (creating_) return;
+    if (creating_ || destroying_) return;
     if (OnReflectedCommand(code)) return;
     Window* p = parent_;
-    if (!p || !p->acceptsNotifications()) return;
+    if (!deliversTo(p)) return;
     p->OnCommand(id_, code);
 }
 
 void Window::notifyParent(int code, NotifyData data) {
-    if (creating_) return;
+    if (creating_ || destroying_) return;
     data.from = this;
     if (OnReflectedNotify(code, data)) return;
     Window* p = parent_;
-    if (!p || !p->acceptsNotifications()) return;
+    if (!deliversTo(p)) return;
     p->OnNotify(id_, code, data);
 }
 

@@ -76,6 +76,8 @@ public:
     // Destroys the window (and its children's windows); the object stays.
     void destroyWindow();
     bool isCreated() const;
+    // Inside destroyWindow or the destructor.
+    bool isBeingDestroyed() const { return destroying_; }
     // This window, or nullptr when it does not exist (a "safe handle").
     Window* handle() { return isCreated() ? this : nullptr; }
     QWidget* widget() const;
@@ -226,6 +228,12 @@ protected:
     virtual QWidget* createWidget(QWidget* parentWidget);
     // Called after the widget exists and the common state is applied.
     virtual void afterCreate() {}
+    // Cuts the widget loose from this object before destroyWindow retires it
+    // (models, delegates, pointers back here), so that nothing the widget
+    // does later reads this object. A kind that overrides it calls
+    // destroyWindow() in its own destructor: the widget then goes while the
+    // whole object still exists.
+    virtual void releaseWidget() {}
     // Widgets besides widget() whose input events belong to this window
     // (a scroll area's viewport).
     void addInputSurface(QWidget* w);
