@@ -73,28 +73,50 @@ void printErr(const std::string& text) {
 
 }  // namespace
 
-bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, std::string& error) {
+namespace {
+
+// The options of wendra-sim on one parser.
+struct LaunchParser {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "8051 simulator host for the Wendra I2C chip module.\n"
-        "Without --headless it opens the main window.");
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption headless("headless", "Run without a window and print the results.");
-    const QCommandLineOption project("project", "Project directory (holds WinPos.ini; becomes the "
-                                     "current directory).", "DIR");
-    const QCommandLineOption module("module", "Module to load (default: Wendra.so beside the "
-                                    "executable).", "PATH");
-    const QCommandLineOption xtal("xtal", "Crystal frequency in Hz (default 12000000).", "HZ");
-    const QCommandLineOption command("command", "Host command to run after loading; may repeat.",
-                                     "TEXT");
-    const QCommandLineOption openDevices("open-devices", "Pick the module's menu item (opens the "
-                                         "device list).");
-    const QCommandLineOption showDevices("show-devices", "Also show every device window of the "
-                                         "device list (implies --open-devices).");
-    const QCommandLineOption forTime("for", "Simulated time to run, in seconds (headless).",
-                                     "SECONDS");
-    parser.addOptions({headless, project, module, xtal, command, openDevices, showDevices, forTime});
-    parser.addPositionalArgument("firmware", "Intel HEX firmware (.ihx) to load.", "[firmware.ihx]");
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption headless{"headless", "Run without a window and print the results."};
+    QCommandLineOption project{"project", "Project directory (holds WinPos.ini; becomes the "
+                               "current directory).", "DIR"};
+    QCommandLineOption module{"module", "Module to load (default: Wendra.so beside the "
+                              "executable).", "PATH"};
+    QCommandLineOption xtal{"xtal", "Crystal frequency in Hz (default 12000000).", "HZ"};
+    QCommandLineOption command{"command", "Host command to run after loading; may repeat.", "TEXT"};
+    QCommandLineOption openDevices{"open-devices", "Pick the module's menu item (opens the "
+                                   "device list)."};
+    QCommandLineOption showDevices{"show-devices", "Also show every device window of the "
+                                   "device list (implies --open-devices)."};
+    QCommandLineOption forTime{"for", "Simulated time to run, in seconds (headless).", "SECONDS"};
+
+    LaunchParser() {
+        parser.setApplicationDescription(
+            "8051 simulator host for the Wendra I2C chip module.\n"
+            "Without --headless it opens the main window.");
+        parser.addOptions({headless, project, module, xtal, command, openDevices, showDevices, forTime});
+        parser.addPositionalArgument("firmware", "Intel HEX firmware (.ihx) to load.", "[firmware.ihx]");
+    }
+};
+
+}  // namespace
+
+bool launchNeedsScreen(const QStringList& arguments) {
+    {
+        LaunchParser launch;
+        if (!launch.parser.parse(arguments) || launch.parser.isSet(launch.help)) return false;
+    }
+    LaunchOptions options;
+    std::string error;
+    return parseLaunchOptions(arguments, options, error) && !options.headless;
+}
+
+bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, std::string& error) {
+    LaunchParser launch;
+    QCommandLineParser& parser = launch.parser;
+    const auto& [_, help, headless, project, module, xtal, command, openDevices, showDevices, forTime] = launch;
 
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();

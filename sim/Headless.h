@@ -39,8 +39,10 @@ private:
 };
 
 // Parses the arguments (argv[0] first). On a usage error: false and the
-// message in `error`; `--help` and `--version` print and give false with an
-// empty error.
+// message in `error`; `--help` prints and gives false with an empty error.
+// False when the arguments ask for no window (--headless, --help) or are
+// wrong, so that the program needs no display to answer.
+bool launchNeedsScreen(const QStringList& arguments);
 bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, std::string& error);
 
 // Wendra.so in the executable's directory.

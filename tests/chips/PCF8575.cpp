@@ -330,12 +330,14 @@ TEST_F(PCF8575Test, InterruptLineNotWiredOrNotAnSfr)
         Write({0xFF, 0xFF});
         host().setPortDrive(3, 0xFB);
         Click(m_dlg, PinBox(0));
-        if (wired)
+        if (wired) {
             EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+        }
         m_master.wait(5);
         Write({0xFF, 0xFF});
-        if (wired)
+        if (wired) {
             EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
+        }
         EXPECT_FALSE(InterruptLineHigh()) << "never written";
         host().setPortDrive(3, 0xFF);
     }
@@ -369,8 +371,9 @@ TEST_F(PCF8575Test, RandomActionsSettle)
         }
         m_master.wait(1 + random() % 3);
         const unsigned pins = Pins();
-        if (m_chip->m_bMsbNext == 1)  // a lone high byte changes no pin
+        if (m_chip->m_bMsbNext == 1) {  // a lone high byte changes no pin
             EXPECT_EQ(pins & ~unsigned(m_chip->m_nLatch), 0u) << step;
+        }
         EXPECT_EQ(PinEdits(), pins) << step;
         EXPECT_EQ(Reg(), pins) << step;
     }

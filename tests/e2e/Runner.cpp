@@ -23,8 +23,13 @@ QString sourceDir() { return qEnvironmentVariable("WENDRA_SOURCE_DIR"); }
 QString example() { return sourceDir() + "/examples/placeholder/placeholder.ihx"; }
 const QString kCrystal = "11059200";   // the example's 9600 baud crystal
 
-Outcome runSimulator(const QStringList& arguments) {
+Outcome runSimulator(const QStringList& arguments, bool withScreen = true) {
     QProcess process;
+    if (!withScreen) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+        process.setProcessEnvironment(environment);
+    }
     process.setProgram(binDir() + "/wendra-sim");
     process.setArguments(arguments);
     process.start();
@@ -85,6 +90,9 @@ TEST_F(Runner, LoadAndUsageErrorsExitWithOneAndSayWhy) {
         {"negative time", {"--headless", example(), "--for", "-1"}, "-1"},
         {"crystal of 0 Hz", {"--headless", example(), "--xtal", "0", "--for", "1"}, "--xtal"},
         {"unknown option", {"--headless", example(), "--fast", "--for", "1"}, "fast"},
+        {"device windows without a device list",
+         {"--headless", example(), "--module", binDir() + "/testmodule_good.so", "--show-devices", "--for", "0.1"},
+         "--show-devices: no device list is open"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,6 +100,26 @@ TEST_F(Runner, LoadAndUsageErrorsExitWithOneAndSayWhy) {
         EXPECT_EQ(run.code, 1);
         EXPECT_TRUE(contains(run.err, c.message)) << run.err;
         EXPECT_FALSE(contains(run.out, "module windows")) << run.out;
+    }
+}
+
+TEST_F(Runner, HelpAndUsageErrorsNeedNoDisplay) {
+    const Outcome help = runSimulator({"--help"}, false);
+    EXPECT_EQ(help.code, 0) << help.err;
+    EXPECT_TRUE(contains(help.out, "Usage:")) << help.out;
+    EXPECT_TRUE(contains(help.out, "--show-devices")) << help.out;
+    const struct {
+        QStringList arguments;
+        std::string message;
+    } cases[] = {
+        {{"--fast"}, "fast"},
+        {{example(), "--xtal", "0"}, "--xtal"},
+        {{example(), example()}, "more than one firmware"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = runSimulator(c.arguments, false);
+        EXPECT_EQ(run.code, 1) << c.message;
+        EXPECT_TRUE(contains(run.err, c.message)) << run.err;
     }
 }
 
