@@ -305,8 +305,15 @@ void DropDecodedSamples(std::vector<LineSample>& samples, int& nextSample)
 void CDeviceDlg::SetSda(int level)
 {
     const PinInfo& sda = m_info.SDA_Info;
-    const uint8_t driven = level == 0 ? 0 : sda.MASK;
-    g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(sda.Address.val), driven, sda.MASK);
+    const uint32_t address = static_cast<uint32_t>(sda.Address.val);
+    uint8_t driven = level == 0 ? 0 : sda.MASK;
+    g_hostFuncs.AgsiWriteSFR(address, driven, sda.MASK);
+    // While the user holds the line through "I2C_SDA_%d", it stays low
+    // against the device's own release too, as against the master's.
+    if (driven != 0 && SdaHeldLow()) {
+        driven = 0;
+        g_hostFuncs.AgsiWriteSFR(address, 0, sda.MASK);
+    }
     // No watch fires for the module's own write. The stored level and the
     // previous sample follow the line, so the master's next write of the other
     // level is seen as the change it is, whatever the line held before.
@@ -314,6 +321,13 @@ void CDeviceDlg::SetSda(int level)
         m_samples.back().sdaLevel = driven;
     if (m_pListDlg)
         m_pListDlg->NoteSdaDriven(this, driven);
+}
+
+bool CDeviceDlg::SdaHeldLow() const
+{
+    uint32_t hold = 0xFF;
+    g_hostFuncs.AgsiReadVTR(m_hSdaVtreg, &hold);
+    return hold == 0;
 }
 
 void CDeviceDlg::DriveAck()

@@ -104,6 +104,8 @@ public:
     std::string CheckAddress();
     void DriveAck();
     void SetSda(int level);
+    // The user holds SDA low: the "I2C_SDA_%d" register reads 0.
+    bool SdaHeldLow() const;
     void DefineSdaVtreg();
     // --- timing check (TimingCheck.cpp) ---
     void InitTimingTable();

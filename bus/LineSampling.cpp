@@ -26,14 +26,6 @@ LineRead ReadLine(const PinInfo& pin)
     return {static_cast<uint8_t>(value & pin.MASK), true};
 }
 
-// The user holds the device's SDA low while its "I2C_SDA_%d" register reads 0.
-bool SdaHeldLow(const CDeviceDlg& dlg)
-{
-    uint32_t hold = 0xFF;
-    g_hostFuncs.AgsiReadVTR(dlg.m_hSdaVtreg, &hold);
-    return hold == 0;
-}
-
 bool ListWindowOpen()
 {
     return g_pDeviceListDlg && g_pDeviceListDlg->GetSafeHwnd();
@@ -94,7 +86,7 @@ void CDeviceListDlg::SampleLines()
         CDeviceDlg* dlg = device.pDlg;
         const LineRead scl = ReadLine(device.SCL_Info);
         const LineRead sda = ReadLine(device.SDA_Info);
-        if (sda.changed && sda.level != 0 && dlg && SdaHeldLow(*dlg)) {
+        if (sda.changed && sda.level != 0 && dlg && dlg->SdaHeldLow()) {
             const PinInfo& line = device.SDA_Info;
             g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(line.Address.val), 0, line.MASK);
             return;

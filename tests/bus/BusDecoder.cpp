@@ -280,6 +280,31 @@ TEST_F(BusDecoderTest, ReadAfterALateReleaseGivesTheDevicesBits)
     m_master.stop();
 }
 
+// The user's hold of "I2C_SDA_0" keeps the line low against the device's own
+// bits too; the decoder follows every clock meanwhile.
+TEST_F(BusDecoderTest, HeldSdaStaysLowWhileTheDeviceSendsOnes)
+{
+    FakeChip& chip = InstallFake();
+    chip.toRead = {0xFF, 0xFF};
+    m_master.start();
+    for (int bit = 7; bit >= 0; --bit)
+        m_master.writeBit(((kAddress | 1) >> bit) & 1);
+    m_master.wait(2);
+    m_master.setSda(true);
+    m_master.setScl(true);
+    m_master.wait(5);
+    ASSERT_FALSE(m_master.readSda()) << "acknowledged";
+    ASSERT_TRUE(m_module.host().setVtreg("I2C_SDA_0", 0));
+    m_master.setScl(false);
+    EXPECT_FALSE(m_master.readSda()) << "bit 7 of 0xFF is held low";
+    EXPECT_EQ(m_master.readByte(true), 0x00);
+
+    ASSERT_TRUE(m_module.host().setVtreg("I2C_SDA_0", 0xFF));
+    EXPECT_EQ(m_master.readByte(false), 0x7F) << "the bit sent under the hold stays low, the next ones are the device's";
+    m_master.stop();
+    EXPECT_EQ(chip.calls, (std::vector<std::string>{"read", "read", "stop"}));
+}
+
 TEST_F(BusDecoderTest, ReadWithMasterAckAndNack)
 {
     FakeChip& chip = InstallFake();
