@@ -313,10 +313,11 @@ void CDeviceDlg::RefreshLog()
 
     const unsigned int head = static_cast<unsigned int>(m_nLogHead);
     while (m_nLogCursor != head) {
-        // Slots past the end of the ring hold nothing: wait for the head.
+        // After a raised Buffersize the cursor may pass the ring's last
+        // slot, where nothing was stored: the ring went on at slot 0.
         if (m_nLogCursor >= m_log.size()) {
-            m_nLogCursor = head;
-            break;
+            m_nLogCursor = 0;
+            continue;
         }
         const LogEntry& e = m_log[m_nLogCursor];
         ++m_nLogCursor;

@@ -361,6 +361,28 @@ TEST_F(DeviceDlgTest, LoweringBufferSizeBelowAnUnmovedHeadDoesNotHangTheRefresh)
     EXPECT_EQ(dlg->m_nLogCursor, 0u);
 }
 
+// Raising Buffersize after the head wrapped: the cursor passes the ring's
+// last slot and goes on at slot 0, where the newer entries wait.
+TEST_F(DeviceDlgTest, RaisingBufferSizeBehindAWrappedHeadShowsEveryNewEntry)
+{
+    auto dlg = MakeWindow("TMP_DEVICE");
+    ShowExpanded(*dlg);
+    dlg->setDlgItemText(IDC_DEV_BUFFER_SIZE, "10");
+    for (int n = 1; n <= 8; ++n)
+        dlg->StoreLogEntry(Entry(n));
+    dlg->RefreshLog();
+    ASSERT_EQ(dlg->m_nLogCursor, 8u);
+    for (int n = 9; n <= 13; ++n)
+        dlg->StoreLogEntry(Entry(n));  // slots 8, 9, then 0, 1, 2
+    ASSERT_EQ(dlg->m_nLogHead, 3);
+    dlg->setDlgItemText(IDC_DEV_BUFFER_SIZE, "20");
+    dlg->RefreshLog();
+    EXPECT_EQ(dlg->m_logList.getItemCount(), 13);
+    EXPECT_EQ(Rows(*dlg)[0], "entry 13");
+    EXPECT_EQ(Rows(*dlg)[4], "entry 9");
+    EXPECT_EQ(dlg->m_nLogCursor, 3u);
+}
+
 TEST_F(DeviceDlgTest, BufferSizeRefusesTextsThatAreNotPositiveNumbers)
 {
     auto dlg = MakeWindow("TMP_DEVICE");
