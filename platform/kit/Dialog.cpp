@@ -193,7 +193,7 @@ bool Dialog::createFromTemplate() {
     }
     const unsigned style = tpl_.style & ~(ws::Visible | ws::Child);
     if (!Window::create(tpl_.caption, style, r, tplParent_, 0)) return false;
-    const int px = tpl_.fontSize == 8 ? detail::DialogFontPixels : (tpl_.fontSize * 96 + 36) / 72;
+    const int px = tpl_.fontSize == 8 ? detail::dialogFontPixels() : (tpl_.fontSize * 96 + 36) / 72;
     widget()->setFont(mapFont(tpl_.fontName, px));
     for (const auto& ct : tpl_.controls) createControl(ct, this);
     if (!defId_) {

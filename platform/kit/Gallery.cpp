@@ -135,7 +135,7 @@ public:
         dc->drawEdge(r, EdgeEtched);
         dc->setTransparent(true);
         dc->setTextColor(0);
-        dc->selectFont(Font("Courier New", 14));
+        dc->selectFont(Font("Courier New", 12));
         dc->textOut(r.left + 8, r.top + 5, "tip painted on the");
         dc->textOut(r.left + 8, r.top + 18, "window, above its");
         dc->textOut(r.left + 8, r.top + 31, "child controls");

@@ -1,5 +1,6 @@
 #include "kit/Graphics.h"
 
+#include "kit/Dialog.h"
 #include "kit/Private.h"
 
 #include <QApplication>
@@ -27,22 +28,64 @@ bool isFixedFace(const std::string& face) {
 
 }  // namespace
 
+namespace {
+
+// The first installed family of a list, else the platform's own font.
+QFont familyFont(std::initializer_list<const char*> families, QFontDatabase::SystemFont fallback) {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : families)
+        if (installed.contains(QLatin1String(family), Qt::CaseInsensitive)) return QFont(QString::fromLatin1(family));
+    return QFontDatabase::systemFont(fallback);
+}
+
+// Sans faces map to a family near the templates' font in width: Liberation
+// Sans (metrics of Arial), else DejaVu Sans Condensed; "Courier New" to
+// Liberation Mono (its metrics), else the platform's monospace font.
+QFont baseFont(const std::string& face) {
+    if (isFixedFace(face)) {
+        QFont f = familyFont({"Liberation Mono", "DejaVu Sans Mono"}, QFontDatabase::FixedFont);
+        f.setStyleHint(QFont::Monospace);
+        return f;
+    }
+    return familyFont({"Liberation Sans", "DejaVu Sans Condensed"}, QFontDatabase::GeneralFont);
+}
+
+// Average width of the letters, as dialog base units are measured.
+double averageCharWidth(const QFont& f) {
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return QFontMetricsF(f).horizontalAdvance(letters) / double(letters.size());
+}
+
+}  // namespace
+
 QFont mapFont(const std::string& face, int pixelHeight) {
-    QFont f = QFontDatabase::systemFont(isFixedFace(face) ? QFontDatabase::FixedFont
-                                                          : QFontDatabase::GeneralFont);
-    if (isFixedFace(face)) f.setStyleHint(QFont::Monospace);
+    QFont f = baseFont(face);
     f.setPixelSize(std::max(pixelHeight, 1));
     return f;
 }
 
-QFont dialogFont() { return mapFont("MS Sans Serif", detail::DialogFontPixels); }
+namespace detail {
+// The largest pixel size (up to the 11 of the original font) whose average
+// character width stays within the templates' base unit, so that texts laid
+// out in dialog units fit their controls.
+int dialogFontPixels() {
+    static const int pixels = [] {
+        int px = 11;
+        while (px > 8 && averageCharWidth(mapFont("MS Sans Serif", px)) > BaseUnitX) --px;
+        return px;
+    }();
+    return pixels;
+}
+}  // namespace detail
+
+QFont dialogFont() { return mapFont("MS Sans Serif", detail::dialogFontPixels()); }
 
 Font::Font(const std::string& face, int height, int weight, bool italic, bool underline)
     : face_(face), height_(height), weight_(weight), italic_(italic), underline_(underline) {}
 
 Font Font::fromPointSize(const std::string& face, int points) {
     // 8 points of the templates' font map to the dialog font's pixel size.
-    const int px = points == 8 ? detail::DialogFontPixels : (points * 96 + 36) / 72;
+    const int px = points == 8 ? detail::dialogFontPixels() : (points * 96 + 36) / 72;
     return Font(face, px);
 }
 
@@ -50,7 +93,7 @@ QFont Font::toQFont() const {
     // The classic height convention: a negative height is the character
     // height, a positive one the cell height; both are taken as pixels here.
     int px = height_ < 0 ? -height_ : height_;
-    if (px == 0) px = detail::DialogFontPixels;
+    if (px == 0) px = detail::dialogFontPixels();
     QFont f = mapFont(face_, px);
     f.setWeight(weight_ >= 700 ? QFont::Bold : QFont::Normal);
     f.setItalic(italic_);

@@ -76,7 +76,7 @@ void countBeep();
 // Sends OnCancelMode to the active kit window (a modal run starts).
 void cancelModeOfActiveWindow();
 
-// The pixel font of "MS Sans Serif" 8.
-constexpr int DialogFontPixels = 11;
+// The pixel size of "MS Sans Serif" 8 on this platform (measured once).
+int dialogFontPixels();
 
 }  // namespace kit::detail

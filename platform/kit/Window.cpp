@@ -316,7 +316,7 @@ bool Window::create(const std::string& text, unsigned style, const Rect& rect, W
     if (!child) {
         w->setParent(parentWidget, topLevelFlags(style));
         if (!((style & ws::Caption) == ws::Caption)) w->setAttribute(Qt::WA_ShowWithoutActivating);
-        w->setFont(detail::isOffscreen() ? dialogFont() : dialogFont());
+        w->setFont(dialogFont());
     }
     widget_ = w;
     detail::setWindowProperty(w, this);

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QWidget>
+
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +115,44 @@ TEST(DialogTemplate, ControlsArePlacedInDialogUnits) {
     // Data went from members to controls.
     EXPECT_EQ(s.getDlgItemText(IdNumber), "5000");
     EXPECT_EQ(s.getDlgItemText(IdName), "abc");
+}
+
+// Texts laid out in dialog units for the templates' font fit their controls
+// in the font the kit maps it to: its letters average at most the base unit.
+TEST(DialogTemplate, TextsFitTheirControlsInTheMappedFont) {
+    const QFont font = kit::dialogFont();
+    const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const double average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
+    EXPECT_LE(average, kit::BaseUnitX);
+    EXPECT_GT(average, kit::BaseUnitX - 1.0) << "not needlessly small";
+    struct Case {
+        ControlKind kind;
+        int cx;
+        const char* text;
+        unsigned style;
+    };
+    const Case cases[] = {
+        {ControlKind::Button, 68, "Check I\u00b2C timing", kit::bs::AutoCheckBox},
+        {ControlKind::Button, 52, "Clear all entries", kit::bs::PushButton},
+        {ControlKind::Static, 35, "Buffersize", kit::ss::Left},
+    };
+    kit::DialogTemplate t;
+    t.caption = "fit";
+    t.cx = 100;
+    t.cy = 20 * int(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        t.controls.push_back({int(300 + i), cases[i].kind, 4, 4 + 20 * int(i), cases[i].cx, 14, cases[i].text,
+                              cases[i].style});
+    kit::Dialog d(t);
+    ASSERT_TRUE(d.createDialog());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        QWidget* w = d.getDlgItem(int(300 + i))->widget();
+        const int text = QFontMetrics(w->font()).horizontalAdvance(QString::fromUtf8(cases[i].text));
+        // Room the widget's own parts take: the check box's box, a button's frame.
+        const int parts = cases[i].style == kit::bs::AutoCheckBox ? w->sizeHint().width() - text
+                          : cases[i].kind == ControlKind::Button ? 6 : 0;
+        EXPECT_LE(text + parts, w->width()) << cases[i].text;
+    }
 }
 
 TEST(DialogTemplate, UnknownKindGivesNoControl) {
