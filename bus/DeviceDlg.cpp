@@ -247,7 +247,7 @@ void CDeviceDlg::DoDataExchange(kit::DataExchange& dx)
     // The ring needs at least one slot: 0 is refused like a non-number.
     if (dx.saveAndValidate && !dx.failed && m_nBufferSize == 0) {
         m_nBufferSize = previousSize;
-        kit::messageBox("Please enter a positive integer.");
+        kit::messageBox("Please enter a positive integer.", kit::mb::Ok | kit::mb::IconWarning);
         dx.failed = true;
         dx.failedId = IDC_DEV_BUFFER_SIZE;
     }

@@ -17,6 +17,14 @@ QFont CellHeightFont(const std::string& face, int cellHeight)
     return font;
 }
 
+// The number of characters of a UTF-8 text.
+int CharacterCount(const std::string& text)
+{
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
+}
+
 }  // namespace
 
 CInfoTip::~CInfoTip()
@@ -50,7 +58,7 @@ void CInfoTip::CalcSize(const std::vector<std::string>& lines)
     m_nLines = static_cast<int>(lines.size());
     m_nLongest = 0;
     for (const std::string& line : lines)
-        m_nLongest = std::max(m_nLongest, static_cast<int>(line.size()));
+        m_nLongest = std::max(m_nLongest, CharacterCount(line));
     m_nBoxHeight = m_nLines * (m_nLineHeight - 1) + 12;
     m_nBoxWidth = static_cast<int>(10 + 7.5 * m_nLongest);
 }

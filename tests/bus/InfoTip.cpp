@@ -100,6 +100,15 @@ TEST_F(InfoTipTest, BoxSizeFollowsLinesAndLongestLine)
     EXPECT_EQ(t.m_nLongest, 0);
 }
 
+// Lengths are characters, also where a character takes more than one byte.
+TEST_F(InfoTipTest, LongestLineCountsCharactersNotBytes)
+{
+    CInfoTip t;
+    t.CalcSize({"I\u00b2C at 25 \u00b0C", "ab"});
+    EXPECT_EQ(t.m_nLongest, 12);
+    EXPECT_EQ(t.m_nBoxWidth, 100);
+}
+
 TEST_F(InfoTipTest, ShowForPaintsTheBoxNextToTheControl)
 {
     tip.AddTip(4000, Lines(3, 20), kTipBackColor, kTipTextColor);
