@@ -1,24 +1,5 @@
 #include "res/DeviceDlgTemplate.h"
 
-namespace {
-
-kit::ControlTemplate Control(int id, kit::ControlKind kind, int x, int y, int cx, int cy,
-                             std::string text, unsigned style)
-{
-    kit::ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.text = std::move(text);
-    c.style = style;
-    return c;
-}
-
-}  // namespace
-
 const kit::DialogTemplate& DeviceDlgTemplate()
 {
     using kit::ControlKind;
@@ -30,16 +11,26 @@ const kit::DialogTemplate& DeviceDlgTemplate()
         t.cx = 268;
         t.cy = 265;
         t.controls = {
-            Control(IDC_DEV_LOG, ControlKind::ListView, 6, 145, 258, 113, "", lvs::Report | ws::Border | ws::TabStop),
-            Control(IDC_DEV_CHECK_TIMING, ControlKind::Button, 8, 129, 68, 8, "Check I\u00b2C timing", bs::AutoCheckBox | ws::TabStop),
-            Control(IDC_DEV_CLEAR_ALL, ControlKind::Button, 213, 125, 52, 14, "Clear all entries", bs::PushButton | ws::TabStop),
-            Control(IDC_DEV_SEPARATOR, ControlKind::Static, 6, 121, 259, 1, "", ss::EtchedHorz),
-            Control(IDC_DEV_STATUS_PLACE, ControlKind::Static, 174, 13, 79, 8, "???????????????????", ss::Left | ss::Notify),
-            Control(IDC_DEV_ADVANCE, ControlKind::IconButton, 213, 104, 52, 14, "Advance", bs::PushButton | ws::TabStop),
-            Control(IDC_DEV_CHIP_STATE, ControlKind::Button, 169, 2, 96, 99, "chip state", bs::GroupBox),
-            Control(IDC_DEV_REAL_WRITE_TIME, ControlKind::Button, 174, 85, 91, 8, "", bs::AutoCheckBox | bs::Notify | ws::TabStop),
-            Control(IDC_DEV_BUFFER_SIZE, ControlKind::Edit, 132, 126, 26, 12, "", es::Center | es::AutoHScroll | ws::Border | ws::TabStop),
-            Control(IdStatic, ControlKind::Static, 162, 128, 35, 8, "Buffersize", 0),
+            {.id = IDC_DEV_LOG, .kind = ControlKind::ListView, .x = 6, .y = 145, .cx = 258, .cy = 113,
+             .style = lvs::Report | ws::Border | ws::TabStop},
+            {.id = IDC_DEV_CHECK_TIMING, .kind = ControlKind::Button, .x = 8, .y = 129, .cx = 68, .cy = 8,
+             .text = "Check I\u00b2C timing", .style = bs::AutoCheckBox | ws::TabStop},
+            {.id = IDC_DEV_CLEAR_ALL, .kind = ControlKind::Button, .x = 213, .y = 125, .cx = 52, .cy = 14,
+             .text = "Clear all entries", .style = bs::PushButton | ws::TabStop},
+            {.id = IDC_DEV_SEPARATOR, .kind = ControlKind::Static, .x = 6, .y = 121, .cx = 259, .cy = 1,
+             .style = ss::EtchedHorz},
+            {.id = IDC_DEV_STATUS_PLACE, .kind = ControlKind::Static, .x = 174, .y = 13, .cx = 79, .cy = 8,
+             .text = "???????????????????", .style = ss::Left | ss::Notify},
+            {.id = IDC_DEV_ADVANCE, .kind = ControlKind::IconButton, .x = 213, .y = 104, .cx = 52, .cy = 14,
+             .text = "Advance", .style = bs::PushButton | ws::TabStop},
+            {.id = IDC_DEV_CHIP_STATE, .kind = ControlKind::Button, .x = 169, .y = 2, .cx = 96, .cy = 99,
+             .text = "chip state", .style = bs::GroupBox},
+            {.id = IDC_DEV_REAL_WRITE_TIME, .kind = ControlKind::Button, .x = 174, .y = 85, .cx = 91, .cy = 8,
+             .style = bs::AutoCheckBox | bs::Notify | ws::TabStop},
+            {.id = IDC_DEV_BUFFER_SIZE, .kind = ControlKind::Edit, .x = 132, .y = 126, .cx = 26, .cy = 12,
+             .style = es::Center | es::AutoHScroll | ws::Border | ws::TabStop},
+            {.id = IdStatic, .kind = ControlKind::Static, .x = 162, .y = 128, .cx = 35, .cy = 8,
+             .text = "Buffersize"},
         };
         return t;
     }();

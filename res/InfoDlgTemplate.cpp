@@ -4,25 +4,6 @@
 
 #include <QImage>
 
-namespace {
-
-kit::ControlTemplate Control(int id, kit::ControlKind kind, int x, int y, int cx, int cy,
-                             std::string text, unsigned style)
-{
-    kit::ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.text = std::move(text);
-    c.style = style;
-    return c;
-}
-
-}  // namespace
-
 const kit::DialogTemplate& InfoDlgTemplate()
 {
     using kit::ControlKind;
@@ -35,10 +16,12 @@ const kit::DialogTemplate& InfoDlgTemplate()
         t.cx = 187;
         t.cy = 65;
         t.controls = {
-            [] { auto c = Control(IdStatic, ControlKind::Static, 4, 2, 20, 22, "", ss::Bitmap); c.image = artwork::InfoPicture; return c; }(),
-            Control(IDC_INFO_NAME, ControlKind::Static, 38, 2, 101, 8, "Wendra Simulation V0.1", 0),
-            Control(IDC_INFO_DATASHEET, ControlKind::Hyperlink, 38, 11, 145, 9, "", 0),
-            Control(IDC_INFO_EXAMPLES, ControlKind::Hyperlink, 38, 21, 145, 9, "", 0),
+            {.id = IdStatic, .kind = ControlKind::Static, .x = 4, .y = 2, .cx = 20, .cy = 22,
+             .style = ss::Bitmap, .image = artwork::InfoPicture},
+            {.id = IDC_INFO_NAME, .kind = ControlKind::Static, .x = 38, .y = 2, .cx = 101, .cy = 8,
+             .text = "Wendra Simulation V0.1"},
+            {.id = IDC_INFO_DATASHEET, .kind = ControlKind::Hyperlink, .x = 38, .y = 11, .cx = 145, .cy = 9},
+            {.id = IDC_INFO_EXAMPLES, .kind = ControlKind::Hyperlink, .x = 38, .y = 21, .cx = 145, .cy = 9},
         };
         return t;
     }();
