@@ -285,8 +285,10 @@ void MainWindow::startUp(const LaunchOptions& options) {
     appendOutput(QString::fromStdString(out));
     if (options.openDevices) {
         // After the main window is shown, so that the module's window comes on top.
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, showDevices = options.showDevices] {
             if (!openModuleDevices(host_)) return;
+            QApplication::processEvents();
+            if (showDevices && !showModuleDevices()) host_.error("--show-devices: no device list is open");
             refreshViews();
         });
     }

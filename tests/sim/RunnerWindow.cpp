@@ -8,11 +8,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
+
+#include "kit/Inspect.h"
+#include "kit/Window.h"
 
 namespace {
 
@@ -154,6 +162,58 @@ TEST_F(RunnerWindow, CommandsAndRegisterEditsShareTheInterpreter) {
     EXPECT_EQ(value, 0x21u);
     EXPECT_TRUE(commandOutput().contains("*** error")) << commandOutput().toStdString();
     EXPECT_EQ(table->item(row, 2)->text(), "0x21");   // the table shows the register as it is
+}
+
+// The real module on the PCF8574 example: --show-devices opens the device
+// list and the expander's window; closing the main window runs the list's
+// close processing (it writes WinPos.ini) and the module's term.
+TEST(RunnerWindowModule, ShowDevicesThenClosingRunsTheCloseCallbackAndTerm) {
+    const QString bin = qEnvironmentVariable("WENDRA_BIN_DIR");
+    const QString source = qEnvironmentVariable("WENDRA_SOURCE_DIR");
+    if (!QFile::exists(bin + "/Wendra.so")) GTEST_SKIP() << "Wendra.so is not built";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString project = scratch.filePath("project");
+    ASSERT_TRUE(QDir().mkpath(project));
+    const QString examples = source + "/examples/pcf8574/project/";
+    for (const QString& name : QDir(examples).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(examples + name, project + "/" + name));
+    const QString ini = project + "/WinPos.ini";
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    const QString saved = QDir::currentPath();
+
+    sim::LaunchOptions options;
+    options.firmware = (source + "/examples/pcf8574/pcf8574.ihx").toStdString();
+    options.crystalHz = 11'059'200;
+    options.project = project.toStdString();
+    options.module = (bin + "/Wendra.so").toStdString();
+    options.moduleGiven = true;
+    options.openDevices = options.showDevices = true;
+    auto window = std::make_unique<sim::MainWindow>(options);
+    ASSERT_TRUE(window->host().moduleLoaded());
+    auto shown = [](const char* title) {
+        for (kit::Window* w : kit::topLevelWindows())
+            if (w->isWindowVisible() && kit::dumpWindowText(*w).find(title) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(spinUntil([&] { return shown("PCF8574 (ID: 0)"); }));
+    window->run();
+    EXPECT_TRUE(spinUntil([&] { return window->host().states() > 50'000; }));
+
+    QCloseEvent close;
+    QApplication::sendEvent(window.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_FALSE(window->running());
+    EXPECT_FALSE(window->host().moduleLoaded()) << "term ran and the module is unloaded";
+    EXPECT_GT(QFileInfo(ini).lastModified(), QDateTime::currentDateTime().addSecs(-60))
+        << "the device list's close processing wrote WinPos.ini";
+    EXPECT_FALSE(shown("PCF8574")) << "no window of the module is left shown";
+    window.reset();
+    QDir::setCurrent(saved);
 }
 
 }  // namespace
