@@ -95,6 +95,37 @@ void BuildPortBlock(CDeviceDlg& wnd, const PortBlock& block)
     wnd.AddCheckBox(block.groupText, r, block.groupId, 0, kit::bs::GroupBox);
 }
 
+void JudgeInterrupt(CDeviceDlg& wnd, unsigned int labelId, bool inactive, uint64_t& stamp)
+{
+    const PinInfo& add1 = wnd.m_info.ADD1_Info;
+    if (add1.SymbolName.empty())
+        return;
+    const uint64_t now = HostStates();
+    if (inactive) {
+        wnd.SetLabelText(labelId, "Interrupt: 1", 0);
+        if (stamp != now) {
+            wnd.SetAdd1Line(add1.MASK);
+            stamp = now;
+        }
+    } else {
+        wnd.SetLabelText(labelId, "Interrupt: 0", 0);
+        wnd.SetAdd1Line(0);
+        stamp = now;
+    }
+}
+
+uint32_t ReadRegister(AgsiVtrHandle handle)
+{
+    uint32_t value = 0;
+    g_hostFuncs.AgsiReadVTR(handle, &value);
+    return value;
+}
+
+void WriteRegister(AgsiVtrHandle handle, uint32_t value)
+{
+    g_hostFuncs.AgsiWriteVTR(handle, value);
+}
+
 std::vector<std::string> PinTip(const std::string& registerName, const std::string& bit)
 {
     return {"VTREG:", registerName + "^" + bit};
@@ -180,38 +211,9 @@ uint8_t CDevicePCF8574::ReadPins()
     return pins;
 }
 
-uint32_t CDevicePCF8574::ReadRegister() const
-{
-    uint32_t value = 0;
-    g_hostFuncs.AgsiReadVTR(m_hIoVtreg, &value);
-    return value;
-}
-
-void CDevicePCF8574::WriteRegister(uint32_t value)
-{
-    g_hostFuncs.AgsiWriteVTR(m_hIoVtreg, value);
-}
-
-// The interrupt output: inactive (high) while the pins equal what the master
-// last wrote or a master write is under way, active (low) otherwise. Within
-// one host state the line is released at most once.
 void CDevicePCF8574::JudgeInterrupt(unsigned pins)
 {
-    const PinInfo& add1 = m_pWnd->m_info.ADD1_Info;
-    if (add1.SymbolName.empty())
-        return;
-    const uint64_t now = HostStates();
-    if (pins == m_byReference || m_bWriting == 1) {
-        m_pWnd->SetLabelText(kInterruptLabel, "Interrupt: 1", 0);
-        if (m_nStamp != now) {
-            m_pWnd->SetAdd1Line(add1.MASK);
-            m_nStamp = now;
-        }
-    } else {
-        m_pWnd->SetLabelText(kInterruptLabel, "Interrupt: 0", 0);
-        m_pWnd->SetAdd1Line(0);
-        m_nStamp = now;
-    }
+    expander::JudgeInterrupt(*m_pWnd, kInterruptLabel, pins == m_byReference || m_bWriting == 1, m_nStamp);
 }
 
 // Every change of the model's edits, and a value from the register (id 0),
@@ -233,8 +235,8 @@ std::string CDevicePCF8574::OnEditValue(unsigned int /*id*/, std::string text)
             v &= ~(1u << bit);
         }
     }
-    if (cleared || (ReadRegister() & 0xFF) != v) {
-        WriteRegister(v);
+    if (cleared || (expander::ReadRegister(m_hIoVtreg) & 0xFF) != v) {
+        expander::WriteRegister(m_hIoVtreg, v);
         m_pWnd->SetEditText(kPinEdit, Format("0x%02x", v));
     }
     return {};
@@ -259,7 +261,7 @@ void CDevicePCF8574::OnWriteByte()
     m_pWnd->m_bCmdAck = 1;
     m_pWnd->m_bAckRequest = 1;
     m_nStamp = HostStates();
-    WriteRegister(pins);
+    expander::WriteRegister(m_hIoVtreg, pins);
     m_bWriting = 0;
 }
 
@@ -279,14 +281,14 @@ void CDevicePCF8574::OnCheckButton(unsigned int /*id*/, int /*state*/)
 {
     const uint8_t pins = ReadPins();
     m_nStamp = 0xFF00FF00;
-    WriteRegister(pins);
+    expander::WriteRegister(m_hIoVtreg, pins);
     m_pWnd->SetEditText(kPinEdit, Format("0x%02X", pins));
     JudgeInterrupt(pins);
 }
 
 void CDevicePCF8574::OnVtregChanged()
 {
-    const uint32_t v = ReadRegister();
+    const uint32_t v = expander::ReadRegister(m_hIoVtreg);
     if (v == m_byLatch || HostStates() == m_nStamp)
         return;
     OnEditValue(0, Format("%x", v));

@@ -54,8 +54,6 @@ public:
 
 private:
     void JudgeInterrupt(unsigned pins);
-    uint32_t ReadRegister() const;
-    void WriteRegister(uint32_t value);
 };
 
 extern CDevicePCF8574* g_pPCF8574;
@@ -89,6 +87,16 @@ struct PortBlock {
 };
 
 void BuildPortBlock(CDeviceDlg& wnd, const PortBlock& block);
+
+// The interrupt output on the device's first extra line, when it is wired:
+// inactive ("Interrupt: 1", the line released at most once in a host state)
+// or active ("Interrupt: 0", the line pulled low every time). `stamp` is the
+// model's state count of its last line write.
+void JudgeInterrupt(CDeviceDlg& wnd, unsigned int labelId, bool inactive, uint64_t& stamp);
+
+// The pin register.
+uint32_t ReadRegister(AgsiVtrHandle handle);
+void WriteRegister(AgsiVtrHandle handle, uint32_t value);
 
 // The tip of a pin box: "VTREG:", then "<register>^<bit>".
 std::vector<std::string> PinTip(const std::string& registerName, const std::string& bit);

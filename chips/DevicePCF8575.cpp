@@ -103,37 +103,11 @@ unsigned CDevicePCF8575::ReadPins()
     return pins;
 }
 
-uint32_t CDevicePCF8575::ReadRegister() const
-{
-    uint32_t value = 0;
-    g_hostFuncs.AgsiReadVTR(m_hIoVtreg, &value);
-    return value;
-}
-
-void CDevicePCF8575::WriteRegister(uint32_t value)
-{
-    g_hostFuncs.AgsiWriteVTR(m_hIoVtreg, value);
-}
-
-// As for the PCF8574: inactive while the pins equal what the master last
-// wrote or a write is under way; released at most once in a host state.
+// As for the PCF8574.
 void CDevicePCF8575::JudgeInterrupt(unsigned pins)
 {
-    const PinInfo& add1 = m_pWnd->m_info.ADD1_Info;
-    if (add1.SymbolName.empty())
-        return;
-    const uint64_t now = HostStates();
-    if (pins == unsigned(m_nReference) || m_bWriting == 1) {
-        m_pWnd->SetLabelText(kInterruptLabel, "Interrupt: 1", 0);
-        if (m_nStamp != now) {
-            m_pWnd->SetAdd1Line(add1.MASK);
-            m_nStamp = now;
-        }
-    } else {
-        m_pWnd->SetLabelText(kInterruptLabel, "Interrupt: 0", 0);
-        m_pWnd->SetAdd1Line(0);
-        m_nStamp = now;
-    }
+    expander::JudgeInterrupt(*m_pWnd, kInterruptLabel, pins == unsigned(m_nReference) || m_bWriting == 1,
+                             m_nStamp);
 }
 
 // Writes the settled pins to the register and both pin edits. Everything this
@@ -144,7 +118,7 @@ void CDevicePCF8575::JudgeInterrupt(unsigned pins)
 void CDevicePCF8575::ShowPins(unsigned pins)
 {
     m_bShowingPins = true;
-    WriteRegister(pins);
+    expander::WriteRegister(m_hIoVtreg, pins);
     m_pWnd->SetEditText(kPinEditHigh, Format("0x%02x", pins >> 8));
     m_pWnd->SetEditText(kPinEditLow, Format("0x%02x", pins & 0xFF));
     m_bShowingPins = false;
@@ -185,9 +159,9 @@ std::string CDevicePCF8575::OnEditValue(unsigned int id, std::string text)
             v &= ~(1u << bit);
         }
     }
-    if (cleared || ReadRegister() != v) {
+    if (cleared || expander::ReadRegister(m_hIoVtreg) != v) {
         ShowPins(v);
-        JudgeInterrupt(v);
+        JudgeInterrupt(v);  // the settled pins, as the echo's pass would judge them
     }
     return {};
 }
@@ -222,7 +196,7 @@ void CDevicePCF8575::OnWriteByte()
     m_pWnd->SetEditText(kPinEditHigh, UpperByte(pins >> 8));
     m_pWnd->SetEditText(kPinEditLow, UpperByte(pins));
     m_pWnd->m_bCmdAck = 1;
-    WriteRegister(pins);
+    expander::WriteRegister(m_hIoVtreg, pins);
     m_bWriting = 0;
 }
 
@@ -242,7 +216,7 @@ void CDevicePCF8575::OnReadByte()
 void CDevicePCF8575::OnCheckButton(unsigned int /*id*/, int /*state*/)
 {
     const unsigned pins = ReadPins();
-    WriteRegister(pins);
+    expander::WriteRegister(m_hIoVtreg, pins);
     m_pWnd->SetEditText(kPinEditHigh, UpperByte(pins >> 8));
     m_pWnd->SetEditText(kPinEditLow, UpperByte(pins));
     JudgeInterrupt(pins);
@@ -250,7 +224,7 @@ void CDevicePCF8575::OnCheckButton(unsigned int /*id*/, int /*state*/)
 
 void CDevicePCF8575::OnVtregChanged()
 {
-    const uint32_t v = ReadRegister();
+    const uint32_t v = expander::ReadRegister(m_hIoVtreg);
     OnEditValue(0, Format("%x", v));
     m_pWnd->SetEditText(kPinEditHigh, UpperByte(v >> 8));
     m_pWnd->SetEditText(kPinEditLow, UpperByte(v));

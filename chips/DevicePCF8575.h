@@ -50,8 +50,6 @@ public:
 private:
     void JudgeInterrupt(unsigned pins);
     void ShowPins(unsigned pins);
-    uint32_t ReadRegister() const;
-    void WriteRegister(uint32_t value);
 
     // Set while the model rewrites both pin edits with a value it has just
     // settled: their change notifications are its own echo, not new input.
