@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the chip database reader as the lines of a file and
 // checks that every stored pair keeps its key twice.
+//   fuzz_ChipDatabaseFuzz -dict=tests/fuzz/ChipDatabaseFuzz.dict CORPUS tests/fuzz/seeds/ChipDatabaseFuzz
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

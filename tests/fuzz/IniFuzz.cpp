@@ -2,6 +2,7 @@
 // window store, and checks what the store makes of them: at most the numbers
 // asked for, and a remembered set-up file only ever inside the project
 // directory.
+//   fuzz_IniFuzz -dict=tests/fuzz/IniFuzz.dict CORPUS tests/fuzz/seeds/IniFuzz
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,15 +21,21 @@
 
 namespace {
 
+// The project directory of this run; it lives to the end of the process and
+// is removed then.
 const std::string& ProjectDir()
 {
-    static const std::string dir = [] {
-        std::string path = (std::filesystem::temp_directory_path() / ("wendra-inifuzz-" + std::to_string(::getpid())))
-                               .string() + "/";
-        std::filesystem::create_directories(path);
+    static const std::string* const dir = [] {
+        auto* path = new std::string(
+            (std::filesystem::temp_directory_path() / ("wendra-inifuzz-" + std::to_string(::getpid()))).string() + "/");
+        std::filesystem::create_directories(*path);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(ProjectDir(), ignored);
+        });
         return path;
     }();
-    return dir;
+    return *dir;
 }
 
 void PointHostAtProject()

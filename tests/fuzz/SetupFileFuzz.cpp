@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the set-up file reader as the lines of a file and
 // checks that every device read is read back the same from its written block
 // (when its texts hold no ';', which the reader drops once per reading).
+//   fuzz_SetupFileFuzz -dict=tests/fuzz/SetupFileFuzz.dict CORPUS tests/fuzz/seeds/SetupFileFuzz
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
