@@ -88,6 +88,32 @@ TEST_F(LineSamplingTest, TwoDevicesOnTheSameLinesShareWatchAndTimerTick)
     EXPECT_EQ(first->m_nLogHead, second->m_nLogHead) << "each decodes its own sample of every pass";
 }
 
+// Both devices drive the acknowledge; the master's late release is seen by
+// the first, which pulls SDA low again before the second samples it. Both end
+// the acknowledge at the ninth fall and take the command byte.
+TEST_F(LineSamplingTest, TwoDevicesOnOneLineOverruleALateReleaseOnce)
+{
+    CDeviceDlg* first = Add(ModuleHost::Device("TMP_DEVICE", kAddress));
+    CDeviceDlg* second = Add(ModuleHost::Device("TMP_DEVICE", kAddress));
+    m_master.timing().ackRelease = 2;  // after the timer tick
+    m_master.start();
+    EXPECT_TRUE(m_master.writeByte(kAddress));
+    EXPECT_EQ(first->m_bAckForced, 1);
+    EXPECT_EQ(second->m_bAckForced, 0) << "the line was low again when the second sampled it";
+    EXPECT_TRUE(m_master.readSda()) << "the first releases the line it forced";
+    for (CDeviceDlg* dlg : {first, second}) {
+        EXPECT_EQ(dlg->m_bAckActive, 0);
+        EXPECT_EQ(dlg->m_nBusState, 3);
+        EXPECT_EQ(dlg->m_nBitCount, 0);
+    }
+    m_master.writeByte(0x00);
+    for (CDeviceDlg* dlg : {first, second})
+        EXPECT_EQ(dlg->getDlgItemText(3999), "a") << "the command byte reached both models";
+    m_master.stop();
+    EXPECT_EQ(first->m_nBusState, 0);
+    EXPECT_EQ(second->m_nBusState, 0);
+}
+
 TEST_F(LineSamplingTest, WriteThatChangesNeitherLineQueuesNothing)
 {
     CDeviceDlg* dlg = Add(ModuleHost::Device("TMP_DEVICE", kAddress));
