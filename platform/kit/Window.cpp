@@ -709,6 +709,39 @@ bool Window::hasDirectPaint(const Rect& r) const {
 
 // --- system menu ---
 
+namespace {
+// The menu button covers the window's top-left corner only while the mouse
+// is over the free area there (or over the button), so it never hides a
+// control that lies in the corner.
+constexpr int kSysMenuButtonSize = 12;
+constexpr int kSysMenuCorner = 16;
+
+// Hides the button when the mouse leaves it.
+class SystemMenuButtonHider : public QObject {
+public:
+    explicit SystemMenuButtonHider(QWidget* button) : QObject(button) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Leave) static_cast<QWidget*>(watched)->hide();
+        return false;
+    }
+};
+}  // namespace
+
+void Window::revealSystemMenuButton(bool overFreeCorner) {
+    // Moves over the button itself do not come here.
+    if (!sysMenuButton_ || sysMenuButton_->isVisible() == overFreeCorner) return;
+    sysMenuButton_->setVisible(overFreeCorner);
+    if (overFreeCorner) sysMenuButton_->raise();
+}
+
+void Window::trackMouseForSystemMenuButton(QObject* watched, Point pt) {
+    Window* top = this;
+    while (top && !top->topLevel_) top = top->parent_;
+    if (!top) return;
+    const bool freeArea = top == this && watched == widget_.data();
+    top->revealSystemMenuButton(freeArea && pt.x < kSysMenuCorner && pt.y < kSysMenuCorner);
+}
+
 Menu* Window::getSystemMenu() {
     if (!widget_ || !topLevel_ || !(style_ & ws::SysMenu)) return nullptr;
     if (!sysMenu_) {
@@ -728,12 +761,12 @@ Menu* Window::getSystemMenu() {
         b->setFocusPolicy(Qt::NoFocus);
         b->setArrowType(Qt::DownArrow);
         b->setToolTip("System menu");
-        b->setGeometry(0, 0, 12, 12);
+        b->setGeometry(0, 0, kSysMenuButtonSize, kSysMenuButtonSize);
         QObject::connect(b, &QToolButton::clicked, b, [this, b] {
             trackSystemMenu(fromQPoint(b->mapToGlobal(QPoint(0, b->height()))));
         });
-        b->show();
-        b->raise();
+        b->installEventFilter(new SystemMenuButtonHider(b));
+        b->hide();  // shown while the mouse is over the free corner
         sysMenuButton_ = b;
     }
     return sysMenu_.get();
@@ -889,6 +922,9 @@ bool Window::handleEvent(QObject* watched, QEvent* event) {
         }
         return true;
     }
+    case QEvent::Leave:
+        if (watched == widget_.data() && topLevel_) revealSystemMenuButton(false);
+        return false;
     case QEvent::Close:
         if (watched != widget_.data() || !topLevel_) return false;
         event->ignore();
@@ -954,6 +990,7 @@ bool Window::dispatchMouse(QObject* watched, QEvent* event) {
         m.type = type == QEvent::MouseButtonRelease ? Message::RButtonUp : Message::RButtonDown;
     else
         return false;
+    if (m.type == Message::MouseMove) trackMouseForSystemMenuButton(watched, pt);
     if (preTranslate(m)) return true;
     detail::PendingDefault pd{watched, event};
     PendingScope scope(this, &pd);

@@ -162,8 +162,9 @@ public:
 
     // The window's system menu (top-level windows with ws::SysMenu), which
     // code may append items to; nullptr otherwise. Shown from the small
-    // menu button in the window's top-left corner and from a right click on
-    // the window's free area; a chosen item reaches OnSysCommand.
+    // menu button in the window's top-left corner (it appears while the
+    // mouse is over the free area there) and from a right click on the
+    // window's free area; a chosen item reaches OnSysCommand.
     Menu* getSystemMenu();
     // Shows the system menu at a screen point (test hooks answer it).
     void trackSystemMenu(Point screenPt);
@@ -268,6 +269,8 @@ private:
     void attachChild(Window* child);
     void detachChild(Window* child);
     void installHooks(QWidget* w);
+    void revealSystemMenuButton(bool overFreeCorner);
+    void trackMouseForSystemMenuButton(QObject* watched, Point pt);
     void registerTopLevel();
     void unregisterTopLevel();
     detail::Overlay* overlay(bool create);

@@ -325,6 +325,32 @@ TEST(DialogSystemMenu, AppendedItemsReachOnSysCommand) {
     EXPECT_EQ(s.cancels, 1);
 }
 
+// The corner's menu button covers nothing until the mouse is over the free
+// area there; then it opens the system menu.
+TEST(DialogSystemMenu, CornerButtonShowsOnlyOverTheFreeCorner) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    s.getSystemMenu()->appendMenu(kit::mf::String, 0x120, "Info");
+    s.showWindow(kit::SwShow);
+    kit::test::processEvents();
+    auto* button = s.widget()->findChild<QWidget*>("kitSystemMenuButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible());
+    kit::test::moveMouse(s, {3, 3});
+    EXPECT_TRUE(button->isVisible());
+    {
+        kit::test::ScopedPopupMenuHook hook([](const kit::Menu&, kit::Point) { return 0x120; });
+        kit::test::leftClick(s, {3, 3});
+    }
+    EXPECT_EQ(s.sysCommands, std::vector<unsigned>{0x120u});
+    kit::test::moveMouse(s, {150, 120});
+    EXPECT_FALSE(button->isVisible()) << "the mouse left the corner";
+    kit::test::moveMouse(s, {3, 3});
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(kit::test::moveMouseOnto(s, IdNumber));
+    EXPECT_FALSE(button->isVisible()) << "the mouse went onto a control";
+}
+
 TEST(DialogAnchors, AnchoredControlFollowsTheWindowSize) {
     Sample s(true);
     ASSERT_TRUE(s.createDialog());

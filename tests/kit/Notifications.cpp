@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include <string>
 #include <vector>
 
@@ -174,6 +179,73 @@ TEST(Notifications, AHandlerMayDeleteItsOwnWindow) {
         else kit::test::pressKey(*w, 'A');
         EXPECT_TRUE(gone);
         kit::test::processEvents();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+enum : int { IdAuto = 2010, IdOwnerToggled = 2011 };
+
+class Boxes : public kit::Dialog {
+public:
+    Boxes() : kit::Dialog(tpl()) {}
+    static kit::DialogTemplate tpl() {
+        kit::DialogTemplate t;
+        t.caption = "boxes";
+        t.cx = 200;
+        t.cy = 60;
+        t.controls = {
+            {IdAuto, kit::ControlKind::Button, 4, 4, 150, 14, "a", kit::bs::AutoCheckBox | kit::ws::TabStop},
+            {IdOwnerToggled, kit::ControlKind::Button, 4, 30, 150, 14, "b", kit::bs::CheckBox | kit::ws::TabStop},
+        };
+        return t;
+    }
+    bool OnCommand(int id, int code) override {
+        if (code == kit::BnClicked) clicks.push_back(id);
+        return kit::Dialog::OnCommand(id, code);
+    }
+    std::vector<int> clicks;
+};
+
+// A click as the window system delivers it: to the top-level window, which
+// finds the widget under the mouse.
+void windowClick(kit::Window& top, kit::Point pt) {
+    QWindow* win = top.widget()->windowHandle();
+    const QPointF local(pt.x, pt.y);
+    const QPointF global = top.widget()->mapToGlobal(local);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, local, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(win, &e);
+    }
+}
+
+// As on the classic system, a click anywhere in a check box's rectangle is a
+// click on it, far from its box and short text too.
+TEST(Notifications, CheckBoxesTakeClicksAnywhereInTheirRectangle) {
+    Boxes d;
+    ASSERT_TRUE(d.createDialog());
+    d.showWindow(kit::SwShow);
+    kit::test::processEvents();
+    for (int id : {IdAuto, IdOwnerToggled}) {
+        auto* box = dynamic_cast<kit::Button*>(d.getDlgItem(id));
+        ASSERT_NE(box, nullptr);
+        const kit::Rect r = d.screenToClient(box->getWindowRect());
+        const kit::Point points[] = {{r.left + 1, r.top + 1},
+                                     {r.right - 2, r.top + r.height() / 2},
+                                     {r.right - 2, r.bottom - 2},
+                                     {r.left + r.width() / 2, r.bottom - 1}};
+        int expected = 0;
+        for (const kit::Point& p : points) {
+            SCOPED_TRACE("id " + std::to_string(id) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+            d.clicks.clear();
+            windowClick(d, p);
+            EXPECT_EQ(d.clicks, std::vector<int>{id});
+            if (id == IdAuto) expected = 1 - expected;
+            EXPECT_EQ(box->getCheck(), expected) << "only the self-toggling box changes";
+        }
     }
 }
 
