@@ -99,10 +99,13 @@ bool SymbolTable::defineSfr(std::string_view name, uint8_t addr, uint32_t type, 
 
 std::optional<PublicSymbol> SymbolTable::findByName(std::string_view name) const {
     if (name.empty()) return std::nullopt;
+    // Exact spellings first: a firmware variable "b" is not the SFR B.
     for (const PublicSymbol& s : sfrs_)
-        if (equalNoCase(s.name, name)) return s;
+        if (s.name == name) return s;
     for (const PublicSymbol& s : publics_)
         if (s.name == name) return s;
+    for (const PublicSymbol& s : sfrs_)
+        if (equalNoCase(s.name, name)) return s;
     return std::nullopt;
 }
 

@@ -44,8 +44,9 @@ public:
     // Adds an SFR (bit 0xFF... or a bit 0-7 of it) under a module's name.
     bool defineSfr(std::string_view name, uint8_t addr, uint32_t type, uint32_t bit);
 
-    // SFRs and their bits match case-insensitively and answer with their own
-    // spelling; public symbols match exactly.
+    // Public symbols match exactly; SFRs and their bits match exactly first
+    // and, when no symbol has the very name, case-insensitively, answering
+    // with their own spelling.
     std::optional<PublicSymbol> findByName(std::string_view name) const;
     std::optional<PublicSymbol> findByValue(uint64_t value) const;
     // The SFR byte of that name (not a bit).

@@ -352,12 +352,17 @@ TEST_F(HostTest, SymbolValuesAndTypes) {
     host.setPublicSymbols({
         {"_count", 0xF0000030, SYM_UCHAR},
         {"_buffer", 0x01000100, SYM_UCHAR},
+        {"b", 0xF0000031, SYM_UCHAR},    // a firmware variable, not the SFR B
+        {"rd", 0xF0000032, SYM_CHAR},    // nor the bit RD
     });
     struct Case { const char* name; uint32_t found; uint64_t value; uint32_t type; const char* nameAfter; };
     const Case cases[] = {
         {"P1", 1, 0xF0000090, SYM_UCHAR, "P1"},
         {"p1", 1, 0xF0000090, SYM_UCHAR, "P1"},
         {"B", 1, 0xF00000F0, SYM_UCHAR, "B"},
+        {"b", 1, 0xF0000031, SYM_UCHAR, "b"},
+        {"rd", 1, 0xF0000032, SYM_CHAR, "rd"},
+        {"Rd", 1, 0xF0000587, SYM_BIT, "RD"},
         {"SBUF", 1, 0xF0000099, SYM_UCHAR, "SBUF"},
         {"EA", 1, 0xF0000000 | (0xA8 * 8 + 7), SYM_BIT, "EA"},
         {"IT0", 1, 0xF0000000 | (0x88 * 8), SYM_BIT, "IT0"},
