@@ -6,10 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 
 #include <string>
+
+namespace {
+// The build directory: above the bin/ directory the test runs from, whatever
+// the working directory is.
+QString buildDir() {
+    const QByteArray binDir = qgetenv("WENDRA_BIN_DIR");
+    const QString bin = binDir.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(binDir);
+    return QDir(bin).absoluteFilePath("..");
+}
+}  // namespace
 
 TEST(Gallery, HoldsEveryControlKindAndIsGrabbedToPng) {
     auto g = kit::createGallery();
@@ -22,9 +33,7 @@ TEST(Gallery, HoldsEveryControlKindAndIsGrabbedToPng) {
                              "] icon button", "] check box", "] auto check box", "] group box", "] edit ",
                              "] mask edit", "] hex view", "] list box", "] list view", "] tree view", "] hyperlink"})
         EXPECT_NE(dump.find(kind), std::string::npos) << kind << "\n" << dump;
-    const QByteArray binDir = qgetenv("WENDRA_BIN_DIR");
-    const QString dir = binDir.isEmpty() ? QDir::currentPath() : QDir(QString::fromLocal8Bit(binDir)).absoluteFilePath("..");
-    const std::string path = QDir(dir).absoluteFilePath("kit-gallery.png").toStdString();
+    const std::string path = QDir(buildDir()).absoluteFilePath("kit-gallery.png").toStdString();
     ASSERT_TRUE(kit::grabPng(*g, path)) << path;
     const QImage img(QString::fromStdString(path));
     EXPECT_EQ(img.width(), g->getClientRect().width());
