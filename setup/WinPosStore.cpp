@@ -29,6 +29,12 @@ std::optional<std::string> ReadEntry(const std::string& section, const std::stri
     return value;
 }
 
+// a - b in 32 bits with wrap-around, as the stored edges are 32-bit words.
+int32_t Difference(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -104,8 +110,8 @@ std::string CWinPosStore::Load(const std::string& key)
     // A place without four numbers leaves the window where it is.
     const std::vector<int32_t> edges = ParseWinPosNumbers(*place, 4);
     if (m_pWnd && edges.size() == 4) {
-        const int top = edges[0], bottom = edges[1], left = edges[2], right = edges[3];
-        m_pWnd->moveWindow(left, top, right - left, bottom - top, true);
+        const int32_t top = edges[0], bottom = edges[1], left = edges[2], right = edges[3];
+        m_pWnd->moveWindow(left, top, Difference(right, left), Difference(bottom, top), true);
     }
     if (const std::optional<std::string> masks = ReadEntry("Mask Info", key); masks && m_pWnd) {
         int* flags[] = {&m_pWnd->m_bShowVirtual, &m_pWnd->m_bShowSfr, &m_pWnd->m_bShowPublic};

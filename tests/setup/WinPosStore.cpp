@@ -110,6 +110,12 @@ TEST_F(WinPosStoreTest, LoadRules)
          false, {1, 0, 1}, "Saved.I2C"},
         {"a stored directory is dropped", "[Version]\nVersion=0.1\n" + place + "[Project Info]\nIDC_LISTI2C=../up/Saved.I2C\n",
          true, {0, 1, 0}, "Saved.I2C"},
+        {"an absolute stored path", "[Version]\nVersion=0.1\n" + place + "[Project Info]\nIDC_LISTI2C=/tmp/x/Saved.I2C\n",
+         true, {0, 1, 0}, "Saved.I2C"},
+        {"a stored parent folder names no file", "[Version]\nVersion=0.1\n" + place + "[Project Info]\nIDC_LISTI2C=..\n",
+         true, {0, 1, 0}, ""},
+        {"a stored folder names no file", "[Version]\nVersion=0.1\n" + place + "[Project Info]\nIDC_LISTI2C=sub/\n",
+         true, {0, 1, 0}, ""},
         {"sections and keys in any case", "[version]\nVERSION=0.1\n[window info]\nidc_listi2c=28, 1a4, 3c, 2a8\n", true,
          {0, 1, 0}, ""},
     };
