@@ -57,6 +57,10 @@ TEST(CpuInstructions, DecimalAdjust) {
     } cases[] = {
         {0x19, 0x28, 0x47, false}, {0x59, 0x38, 0x97, false}, {0x99, 0x01, 0x00, true},
         {0x50, 0x50, 0x00, true},  {0x09, 0x09, 0x18, false}, {0x99, 0x99, 0x98, true},
+        // Sums that are no BCD: the low adjust may carry out and set CY, which
+        // then adjusts the high digit too; a CY from the ADD is kept.
+        {0xF0, 0x0A, 0x60, true},  {0x90, 0x0A, 0x00, true},  {0x80, 0x80, 0x60, true},
+        {0x0F, 0x01, 0x16, false}, {0xA0, 0x00, 0x00, true},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -124,6 +128,28 @@ TEST(CpuInstructions, AddressingModes) {
     EXPECT_EQ(rig.reg(5), 0x44);
     EXPECT_EQ(rig.reg(6), 0x55);
     EXPECT_EQ(rig.m.iram[0x31], 0x11);
+}
+
+// MOVX @Ri puts the P2 latch on the high address byte, whatever holds the
+// P2 pins low.
+TEST(CpuInstructions, MovxAtRiAddressesWithTheP2Latch) {
+    Rig rig;
+    rig.m.xdata[0x4567] = 0x44;
+    rig.m.xdata[0x0467] = 0x99;
+    rig.load({
+        0x75, 0xA0, 0x45,   // MOV P2,#45h
+        0x79, 0x67,         // MOV R1,#67h
+        0xE3,               // MOVX A,@R1
+        0x74, 0x5A,         // MOV A,#5Ah
+        0xF3,               // MOVX @R1,A
+    });
+    rig.steps(2);
+    rig.sfr(0xA0) = 0x04;   // the pins: pulled low from outside
+    EXPECT_EQ(rig.steps(1), 2u);
+    EXPECT_EQ(rig.acc(), 0x44);
+    rig.steps(2);
+    EXPECT_EQ(rig.m.xdata[0x4567], 0x5A);
+    EXPECT_EQ(rig.m.xdata[0x0467], 0x99);
 }
 
 TEST(CpuInstructions, RegisterBanksAndStack) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using cputest::Rig;
 
 namespace {
@@ -106,6 +108,67 @@ TEST(CpuPeripherals, TimerInterruptVectorsAndReturns) {
     uint64_t until = rig.m.states + 256 * 20;
     while (rig.m.states < until) rig.cpu.step();
     EXPECT_NEAR(rig.reg(7), 20, 1) << "one interrupt per 256 cycles";
+}
+
+// The return address that the latest interrupt pushed.
+uint16_t pushedReturn(Rig& rig) {
+    const uint8_t sp = rig.sfr(0x81);
+    return uint16_t(rig.m.iram[sp] << 8 | rig.m.iram[uint8_t(sp - 1)]);
+}
+
+// A pending interrupt waits for one more instruction after a write of IE or
+// IP and after RETI, and comes after a multi-cycle instruction, not inside it.
+TEST(CpuPeripherals, InterruptWaitsOneInstructionAfterIeIpWritesAndReti) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> code;   // at 0x100, with TF0 pending and ET0 set
+        uint8_t ie;
+        uint16_t returnTo;
+    };
+    const Case cases[] = {
+        {"MOV IE,#82h; NOP", {0x75, 0xA8, 0x82, 0x00, 0x00}, 0x02, 0x104},
+        {"SETB EA; NOP", {0xD2, 0xAF, 0x00, 0x00}, 0x02, 0x103},
+        {"MOV IP,#01h with EA set by SETB EA before it", {0xD2, 0xAF, 0x75, 0xB8, 0x01, 0x00, 0x00}, 0x02, 0x106},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.load(c.code, 0x100);
+        rig.load({0x32}, 0x0B);   // RETI
+        rig.cpu.setPc(0x100);
+        rig.sfr(IE) = c.ie;
+        rig.sfr(TCON) = 0x20;     // TF0
+        rig.runTo(0x0B, 20);
+        ASSERT_EQ(rig.cpu.pc(), 0x0B) << c.what;
+        EXPECT_EQ(pushedReturn(rig), c.returnTo) << c.what;
+    }
+
+    // The handler raises TF0 again: after its RETI one instruction of the
+    // program runs before the next vectoring.
+    Rig rig;
+    rig.load({0x00, 0x00, 0x00}, 0x100);
+    rig.load({0x75, 0x88, 0x20, 0x32}, 0x0B);   // MOV TCON,#20h; RETI
+    rig.cpu.setPc(0x100);
+    rig.sfr(IE) = 0x82;
+    rig.sfr(TCON) = 0x20;
+    rig.runTo(0x0B, 5);
+    EXPECT_EQ(pushedReturn(rig), 0x100);
+    rig.cpu.step();
+    rig.runTo(0x0B, 5);
+    EXPECT_EQ(pushedReturn(rig), 0x101) << "the NOP at 0x100 ran between RETI and the next interrupt";
+
+    // Timer 0 overflows in the second cycle of MUL: the interrupt follows MUL.
+    Rig mul;
+    mul.load({0xA4, 0x00}, 0x100);   // MUL AB; NOP
+    mul.cpu.setPc(0x100);
+    mul.sfr(TMOD) = 0x02;
+    mul.sfr(TL0) = 0xFE;
+    mul.sfr(IE) = 0x82;
+    mul.sfr(TCON) = 0x10;            // TR0
+    EXPECT_EQ(mul.cpu.step(), 4u);
+    EXPECT_TRUE(mul.sfr(TCON) & 0x20);
+    EXPECT_EQ(mul.cpu.step(), 2u) << "the interrupt call";
+    EXPECT_EQ(mul.cpu.pc(), 0x0B);
+    EXPECT_EQ(pushedReturn(mul), 0x101);
 }
 
 TEST(CpuPeripherals, ExternalInterruptEdgeAndLevel) {
