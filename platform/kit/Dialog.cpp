@@ -120,7 +120,11 @@ void ddxCheck(DataExchange& dx, int id, int& value) {
     else b->setCheck(value);
 }
 
-void ddxUInt(DataExchange& dx, int id, unsigned& value) {
+namespace {
+// Text <-> number: a text the parser refuses shows the message, keeps the
+// value and fails the exchange.
+template <class T, class Parse>
+void ddxNumber(DataExchange& dx, int id, T& value, Parse parse, const char* message) {
     if (dx.failed || !dx.dialog) return;
     Window* c = dx.dialog->getDlgItem(id);
     if (!c) return;
@@ -128,30 +132,22 @@ void ddxUInt(DataExchange& dx, int id, unsigned& value) {
         c->setWindowText(std::to_string(value));
         return;
     }
-    unsigned v = 0;
-    if (!parseUnsigned(c->getWindowText(), v)) {
-        messageBox("Please enter a positive integer.", mb::Ok | mb::IconWarning);
+    T v = 0;
+    if (!parse(c->getWindowText(), v)) {
+        messageBox(message, mb::Ok | mb::IconWarning);
         fail(dx, id);
         return;
     }
     value = v;
 }
+}  // namespace
+
+void ddxUInt(DataExchange& dx, int id, unsigned& value) {
+    ddxNumber(dx, id, value, parseUnsigned, "Please enter a positive integer.");
+}
 
 void ddxInt(DataExchange& dx, int id, int& value) {
-    if (dx.failed || !dx.dialog) return;
-    Window* c = dx.dialog->getDlgItem(id);
-    if (!c) return;
-    if (!dx.saveAndValidate) {
-        c->setWindowText(std::to_string(value));
-        return;
-    }
-    int v = 0;
-    if (!parseInt(c->getWindowText(), v)) {
-        messageBox("Please enter an integer.", mb::Ok | mb::IconWarning);
-        fail(dx, id);
-        return;
-    }
-    value = v;
+    ddxNumber(dx, id, value, parseInt, "Please enter an integer.");
 }
 
 // --- Dialog ---

@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QKeyEvent;
 
@@ -20,6 +22,22 @@ class FileDialog;
 }
 
 namespace kit::detail {
+
+// ASCII letters to lower case, as the C library's case-insensitive
+// comparisons fold them.
+inline char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// Case-insensitive comparison as the C library's: ASCII letters folded to
+// lower case, then bytes compared as unsigned. <0, 0 or >0.
+inline int compareNoCase(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(fold(a[i]));
+        const auto y = static_cast<unsigned char>(fold(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 inline std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
