@@ -896,7 +896,6 @@ bool Window::handleEvent(QObject* watched, QEvent* event) {
         if (preTranslate(m)) return true;
         detail::PendingDefault pd{watched, event};
         PendingScope scope(this, &pd);
-    const std::weak_ptr<int> alive = alive_;
         OnKeyUp(key, 1, 0);
         return true;
     }
