@@ -70,6 +70,7 @@ TEST_F(PCF8574Test, PowerOnStateAndPinRegister)
     EXPECT_EQ(Reg(), 0xFFu);
     EXPECT_TRUE(InterruptLineHigh());
     EXPECT_EQ(m_chip->CreateView(), "I/O Expander");
+    Picture(*m_dlg, "pcf8574-window.png");
     EXPECT_EQ(m_dlg->m_labels.size(), 3u + 5u + 1u) << "a second CreateView builds nothing";
 }
 

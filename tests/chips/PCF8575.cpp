@@ -81,6 +81,7 @@ TEST_F(PCF8575Test, PowerOnState)
     kit::Menu* menu = m_dlg->getSystemMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->items().back().text, "&About PCF8575 Simulation");
+    Picture(*m_dlg, "pcf8575-window.png");
 }
 
 TEST_F(PCF8575Test, TwoPortBlocksWithTheirIdsAndPlaces)

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bus/DeviceControls.h"
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceListDlg.h"
+#include "kit/Inspect.h"
 #include "kit/TestSupport.h"
 #include "sim/Host.h"
 #include "support/I2cMaster.h"
@@ -58,6 +60,15 @@ protected:
     }
 
     sim::Host& host() { return m_module.host(); }
+
+    // The device window as a picture in the build's bin directory.
+    void Picture(CDeviceDlg& dlg, const std::string& name)
+    {
+        dlg.showWindow(kit::SwShowNormal);
+        kit::test::processEvents();
+        const char* dir = std::getenv("WENDRA_BIN_DIR");
+        EXPECT_TRUE(kit::grabPng(dlg, std::string(dir != nullptr ? dir : ".") + "/" + name));
+    }
 
     uint32_t Register(const std::string& name)
     {
