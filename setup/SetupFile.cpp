@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
 
 #include "host/FileError.h"
 #include "host/Format.h"
@@ -98,11 +96,27 @@ int WriteAll(int fd, const std::string& text)
     return 0;
 }
 
-// Writes the blocks to a new file beside path and renames it onto path.
-// Gives 0 or the errno of the failure; on failure the temporary file is gone
-// and whatever stood at path is untouched.
-int WriteBlocksReplacing(const std::string& path, const std::vector<DeviceInfo>& devices)
+// The file that path names, with symbolic links followed; path itself when
+// it is no link or the link leads nowhere.
+std::string FileBehindLinks(const std::string& path)
 {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error))
+        return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    return error ? path : target.string();
+}
+
+// Writes the blocks to a new file beside the file that name names and renames
+// it onto that file. Gives 0 or the errno of the failure; on failure the
+// temporary file is gone and whatever stood there is untouched.
+int WriteBlocksReplacing(const std::string& name, const std::vector<DeviceInfo>& devices)
+{
+    // A file that may not be written stays as it is; a link is written
+    // through, so the file it names is replaced and the link stays.
+    if (::access(name.c_str(), F_OK) == 0 && ::access(name.c_str(), W_OK) != 0)
+        return errno;
+    const std::string path = FileBehindLinks(name);
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -413,4 +414,41 @@ TEST_F(SetupFileTest, BadInputDoesNoHarm)
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].DevName, longText);
     EXPECT_EQ(devices[0].SCL_Info.Symbol, "");
+}
+
+TEST_F(SetupFileTest, SaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    fs::create_directories(dir / "real");
+    const fs::path target = dir / "real" / "wiring.I2C";
+    const fs::path link = dir / "link.I2C";
+    WriteAll(target, "old");
+    fs::create_symlink(target, link);
+    WriteSetupFileDevices(link.string(), {Lm75()});
+    EXPECT_TRUE(kit::test::messageTexts().empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(target), SetupFileBlock(Lm75()));
+    EXPECT_EQ(Others(link), std::vector<std::string>{"real"});
+}
+
+TEST_F(SetupFileTest, SaveOntoAFileThatMayNotBeWrittenReportsAndKeepsIt)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    const fs::path file = dir / "locked.I2C";
+    WriteAll(file, "old");
+    fs::permissions(file, fs::perms::owner_read);
+    WriteSetupFileDevices(file.string(), {Lm75()});
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_EQ(kit::test::messageTexts(), std::vector<std::string>{"Access to " + file.string() + " was denied."});
+
+    // In a folder that may not be written nothing can be put beside the file.
+    const fs::path folder = dir / "locked";
+    fs::create_directories(folder);
+    WriteAll(folder / "wiring.I2C", "old");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    kit::test::clearMessageTexts();
+    WriteSetupFileDevices((folder / "wiring.I2C").string(), {Lm75()});
+    EXPECT_EQ(ReadAll(folder / "wiring.I2C"), "old");
+    EXPECT_EQ(kit::test::messageTexts().size(), 1u);
+    fs::permissions(folder, fs::perms::owner_all);
 }
