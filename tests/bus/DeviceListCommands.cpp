@@ -230,7 +230,18 @@ TEST_F(DeviceListCommandsTest, HeaderClicksSortByText)
     EXPECT_EQ(sortedIds(), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
     EXPECT_EQ(list->m_list.getSortOrder(), kit::SortOrder::Descending);
 
-    kit::test::clickHeader(list->m_list, 0);  // another column: ascending, case-insensitive
+    // A right click takes the direction the header shows: descending, now on
+    // the Name column.
+    kit::test::clickHeader(list->m_list, 0, kit::RightButton);
+    EXPECT_EQ(list->m_nSortColumn, 0);
+    EXPECT_EQ(list->m_bSortAscending, 0);
+    EXPECT_EQ(list->m_list.getSortedColumn(), 0);
+    EXPECT_EQ(list->m_list.getSortOrder(), kit::SortOrder::Descending);
+    EXPECT_EQ(Column(0).front(), "LM75A");
+
+    kit::test::clickHeader(list->m_list, 2);  // another column: ascending
+    EXPECT_EQ(list->m_bSortAscending, 1);
+    kit::test::clickHeader(list->m_list, 0);  // and again: ascending, case-insensitive
     EXPECT_EQ(list->m_bSortAscending, 1);
     const std::vector<std::string> names = Column(0);
     EXPECT_EQ(names.front(), "ds1621");
