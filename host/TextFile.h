@@ -22,3 +22,6 @@ bool IsSectionLine(const std::string& line);
 // The name of a section line: what follows its first '[', without the first
 // ']' after it; text behind the ']' stays part of the name.
 std::string SectionName(const std::string& line);
+
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigitValue(char c);

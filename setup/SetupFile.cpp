@@ -59,17 +59,6 @@ size_t SkipBlanks(const std::string& text)
     return at;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The mode a new file gets, or the old file's mode when it is replaced.
 mode_t ModeFor(const std::string& path)
 {
@@ -165,7 +154,7 @@ uint32_t ParseSetupHex(const std::string& text)
     if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0)
         at += 2;
     uint32_t value = 0;
-    for (int digit; at < text.size() && (digit = HexDigit(text[at])) >= 0; ++at)
+    for (int digit; at < text.size() && (digit = HexDigitValue(text[at])) >= 0; ++at)
         value = (value << 4) | static_cast<uint32_t>(digit);
     return value;
 }

@@ -12,6 +12,7 @@
 #include "bus/DeviceListDlg.h"
 #include "host/Format.h"
 #include "host/HostLink.h"
+#include "host/TextFile.h"
 #include "kit/Ini.h"
 
 namespace {
@@ -35,16 +36,6 @@ int32_t Difference(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::vector<int32_t> ParseWinPosNumbers(const std::string& text, std::size_t count)
@@ -60,12 +51,12 @@ std::vector<int32_t> ParseWinPosNumbers(const std::string& text, std::size_t cou
         while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
             ++at;
         if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0)
-            if (at + 2 < text.size() && HexDigit(text[at + 2]) >= 0)
+            if (at + 2 < text.size() && HexDigitValue(text[at + 2]) >= 0)
                 at += 2;
-        if (at >= text.size() || HexDigit(text[at]) < 0)
+        if (at >= text.size() || HexDigitValue(text[at]) < 0)
             break;
         uint32_t value = 0;
-        for (int digit; at < text.size() && (digit = HexDigit(text[at])) >= 0; ++at)
+        for (int digit; at < text.size() && (digit = HexDigitValue(text[at])) >= 0; ++at)
             value = (value << 4) | static_cast<uint32_t>(digit);
         numbers.push_back(static_cast<int32_t>(value));
     }
