@@ -348,6 +348,9 @@ void Hyperlink::applyStyle() {
         l->setPalette(p);
         l->setCursor(Qt::PointingHandCursor);
         l->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        // A link is one address: clipped at the control's edge, never broken
+        // at its slashes.
+        l->setWordWrap(false);
     }
 }
 
