@@ -20,6 +20,7 @@
 #include "bus/DeviceListDlg.h"
 #include "chips/I2cDevice.h"
 #include "host/HostLink.h"
+#include "bench/QtBenchmarkMain.h"
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
 
@@ -247,13 +248,8 @@ BENCHMARK(BM_BusEdgesCheckTiming)->Arg(1);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
     // The module looks the host functions up by name in this executable, so
     // they are linked in.
     AgsiGetStates();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInQtApplication(argc, argv);
 }

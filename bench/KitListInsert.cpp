@@ -1,6 +1,7 @@
 // Report list view fed as a device window's log: 5000 rows inserted on top
 // one at a time, then steady state with the last row deleted before each
 // insertion on top. Peer: QTableWidget inserting rows at 0.
+#include "bench/QtBenchmarkMain.h"
 #include "kit/Dialog.h"
 #include "kit/ListCtrl.h"
 
@@ -120,11 +121,4 @@ BENCHMARK(BM_PeerTableWidgetReplaceLastWithTop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInQtApplication(argc, argv); }

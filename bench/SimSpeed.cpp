@@ -4,6 +4,7 @@
 // The device runs read the devices from a set-up file through the device list
 // window, as a user's project does; windows are updated ten times per simulated
 // second, as the headless runner does.
+#include "bench/QtBenchmarkMain.h"
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
 
@@ -186,11 +187,4 @@ BENCHMARK(BM_UcsimSpeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInQtApplication(argc, argv); }
