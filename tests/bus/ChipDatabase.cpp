@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,18 +12,14 @@
 
 #include "bus/ChipDatabase.h"
 #include "kit/TestSupport.h"
+#include "support/Files.h"
+#include "support/MessageBoxRecorder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Records the message boxes shown from its construction on.
-class MessageBoxRecorder {
-public:
-    MessageBoxRecorder() { kit::test::clearMessageTexts(); }
-    void Clear() { kit::test::clearMessageTexts(); }
-    const std::vector<std::string>& Texts() const { return kit::test::messageTexts(); }
-};
+using test::MessageBoxRecorder;
 
 using Pairs = std::map<std::string, std::string>;
 using Chips = std::map<std::string, Pairs>;
@@ -67,15 +62,14 @@ class ChipDatabaseFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("wendra-cdb-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
+        m_dir = test::FreshTestFolder("wendra-cdb-");
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
     std::string Write(const std::string& name, const std::string& text)
     {
         const fs::path path = m_dir / name;
-        std::ofstream(path, std::ios::binary) << text;
+        test::WriteAll(path, text);
         return path.string();
     }
 

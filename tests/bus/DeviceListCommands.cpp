@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "bus/DeviceDlg.h"
 #include "kit/Ini.h"
@@ -14,6 +13,7 @@
 #include "setup/AboutDlg.h"
 #include "setup/SetupFile.h"
 #include "support/ModuleHost.h"
+#include "support/ProjectTest.h"
 
 namespace fs = std::filesystem;
 
@@ -22,33 +22,9 @@ namespace {
 constexpr int kIdColumn = 6;
 const char* const kFilter = "I\u00b2C Files (*.I2C)|*.I2C| All Files (*.*)|*.*||";
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class DeviceListCommandsTest : public ::testing::Test {
+class DeviceListCommandsTest : public test::ProjectTest {
 protected:
-    void SetUp() override
-    {
-        project = fs::temp_directory_path() / ("wendra-listcmd-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(project);
-        fs::create_directories(project);
-        kit::Profile::setStorageFile((project / "profile.ini").string());
-        host.host().setProjectDir(project.string());
-        kit::test::clearMessageTexts();
-    }
-    void TearDown() override
-    {
-        if (g_pDeviceListDlg && g_pDeviceListDlg->GetSafeHwnd())
-            host.toggleList();
-        kit::Profile::setStorageFile({});
-        fs::remove_all(project);
-    }
+    DeviceListCommandsTest() : ProjectTest("wendra-listcmd-") {}
 
     CDeviceListDlg* Open()
     {
@@ -126,8 +102,6 @@ protected:
     }
     std::string Title(const fs::path& file) const { return "I\u00b2C-File Menu (" + file.string() + ")"; }
 
-    test::ModuleHost host;
-    fs::path project;
     CDeviceListDlg* list = nullptr;
 };
 
@@ -294,7 +268,7 @@ TEST_F(DeviceListCommandsTest, SaveAsThenLoadBringsTheDevicesBack)
     std::string expected;
     for (const DeviceEntry& e : list->m_devices)
         expected += SetupFileBlock(e);
-    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(test::ReadAll(file), expected);
 
     ContextMenu(BelowRows(), ID_FILE_LOAD);
     EXPECT_EQ(list->m_devices.size(), 6u);

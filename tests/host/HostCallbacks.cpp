@@ -2,14 +2,13 @@
 // window: toggling, the close box, term while open, the window update.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceListDlg.h"
 #include "host/HostLink.h"
 #include "kit/TestSupport.h"
+#include "support/Files.h"
 #include "support/I2cMaster.h"
 #include "support/ModuleHost.h"
 
@@ -24,9 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_module.initialised());
-        m_project = fs::temp_directory_path() / ("wendra-hostcb-" + std::to_string(::getpid()));
-        fs::remove_all(m_project);
-        fs::create_directories(m_project);
+        m_project = test::FreshTestFolder("wendra-hostcb-");
         m_module.host().setProjectDir(m_project.string());
         for (int32_t& edge : g_hostWindow.rect)
             edge = -1;

@@ -17,16 +17,11 @@
 #include "kit/Ini.h"
 #include "kit/TestSupport.h"
 #include "sim/Host.h"
+#include "support/MessageBoxRecorder.h"
 
 namespace {
 
-// Records the message boxes shown from its construction on.
-class MessageBoxRecorder {
-public:
-    MessageBoxRecorder() { kit::test::clearMessageTexts(); }
-    void Clear() { kit::test::clearMessageTexts(); }
-    const std::vector<std::string>& Texts() const { return kit::test::messageTexts(); }
-};
+using test::MessageBoxRecorder;
 
 const char* const kHostFunctionNames[] = {
 #define AGSI_NAME(name) #name,

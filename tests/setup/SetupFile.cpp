@@ -13,23 +13,14 @@
 
 #include "kit/TestSupport.h"
 #include "setup/SetupFile.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 PinInfo Pin(uint32_t mask, const std::string& name, uint64_t val, uint32_t type, uint8_t bitMask,
             const std::string& role, const std::string& symbol)
@@ -127,10 +118,7 @@ class SetupFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("wendra-setupfile-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::FreshTestFolder("wendra-setupfile-");
         kit::test::clearMessageTexts();
     }
     void TearDown() override { fs::remove_all(dir); }

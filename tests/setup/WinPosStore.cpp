@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/Format.h"
 #include "kit/Ini.h"
 #include "kit/TestSupport.h"
 #include "setup/WinPosStore.h"
 #include "support/ModuleHost.h"
+#include "support/ProjectTest.h"
 
 namespace fs = std::filesystem;
 
@@ -18,28 +17,12 @@ namespace {
 
 constexpr const char* kKey = "IDC_LISTI2C";
 
-class WinPosStoreTest : public ::testing::Test {
+class WinPosStoreTest : public test::ProjectTest {
 protected:
-    void SetUp() override
-    {
-        project = fs::temp_directory_path() / ("wendra-winpos-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(project);
-        fs::create_directories(project);
-        kit::Profile::setStorageFile((project / "profile.ini").string());
-        host.host().setProjectDir(project.string());
-        kit::test::clearMessageTexts();
-    }
-    void TearDown() override
-    {
-        if (g_pDeviceListDlg && g_pDeviceListDlg->GetSafeHwnd())
-            host.toggleList();
-        kit::Profile::setStorageFile({});
-        fs::remove_all(project);
-    }
+    WinPosStoreTest() : ProjectTest("wendra-winpos-") {}
 
     fs::path Ini() const { return project / "WinPos.ini"; }
-    void WriteIni(const std::string& text) const { std::ofstream(Ini(), std::ios::binary) << text; }
+    void WriteIni(const std::string& text) const { test::WriteAll(Ini(), text); }
     std::string Entry(const std::string& section, const std::string& key = kKey) const
     {
         return kit::getPrivateProfileString(section, key, "<none>", 1024, Ini().string());
@@ -59,9 +42,6 @@ protected:
     {
         return {list->m_bShowVirtual, list->m_bShowSfr, list->m_bShowPublic};
     }
-
-    test::ModuleHost host;
-    fs::path project;
 };
 
 }  // namespace
