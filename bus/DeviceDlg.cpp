@@ -198,8 +198,6 @@ CDeviceDlg::~CDeviceDlg()
         delete c;
     delete m_pFont;
     delete m_pDevice;
-    // The list's window goes while the whole list object still exists.
-    m_logList.destroyWindow();
 }
 
 kit::Rect CDeviceDlg::ScreenRectOf(int id) const
