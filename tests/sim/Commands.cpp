@@ -2,6 +2,7 @@
 // them apart, assignments and errors.
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,6 @@ using namespace sim;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string& name) {
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -115,7 +109,7 @@ protected:
 TEST_F(CommandTest, PublicListingAsTheReaderTakesItApart) {
     for (const char* c : {"Log >publics.dat", "dir public", "log off"})
         ASSERT_TRUE(AgsiExecuteCommand(c)) << c;
-    const std::string text = readFile("publics.dat");
+    const std::string text = test::ReadAll("publics.dat");
     EXPECT_EQ(readPublics(text), (std::vector<std::string>{
         "_count(D:0x30)", "_table(X:0x0100)", "_flag(B:0x20.3)", "_ibuf(I:0x90)"}));
     EXPECT_NE(text.find(" C:0x0123 _main"), std::string::npos);
@@ -123,7 +117,7 @@ TEST_F(CommandTest, PublicListingAsTheReaderTakesItApart) {
 
 TEST_F(CommandTest, VtregListingAsTheReaderTakesItApart) {
     for (const char* c : {"Log >vtreg.dat", "dir vtreg", "log off"}) ASSERT_TRUE(AgsiExecuteCommand(c));
-    const auto regs = readVtregs(readFile("vtreg.dat"));
+    const auto regs = readVtregs(test::ReadAll("vtreg.dat"));
     const std::vector<std::pair<std::string, int>> expected = {
         {"PORT0", 3}, {"PORT1", 3}, {"PORT2", 3}, {"PORT3", 3},
         {"TM_B", 3}, {"TM_W", 5}, {"TM_L", 9}, {"TM_F", 10}};
@@ -140,17 +134,17 @@ TEST_F(CommandTest, LogCoversOnlyTheOutputBetweenLogAndLogOff) {
     host.execute("DIR PUBLIC");
     host.execute("log off");
     host.execute("dir vtreg");
-    EXPECT_EQ(readFile("out.txt"), host.execute("dir public").output);
+    EXPECT_EQ(test::ReadAll("out.txt"), host.execute("dir public").output);
     host.execute("Log >out.txt");   // a new log starts empty
     host.execute("log off");
-    EXPECT_EQ(readFile("out.txt"), "");
+    EXPECT_EQ(test::ReadAll("out.txt"), "");
 }
 
 TEST_F(CommandTest, ErrorsAreNotLogged) {
     host.execute("Log >err.txt");
     host.execute("nonsense");
     host.execute("log off");
-    EXPECT_EQ(readFile("err.txt"), "");
+    EXPECT_EQ(test::ReadAll("err.txt"), "");
 }
 
 TEST_F(CommandTest, Assignments) {
@@ -220,7 +214,7 @@ TEST_F(CommandTest, LogFileNameMayHoldAnEqualsSign) {
     ASSERT_TRUE(host.execute("Log >a=b.dat").ok);
     host.execute("dir vtreg");
     host.execute("log off");
-    EXPECT_EQ(readFile("a=b.dat"), host.execute("dir vtreg").output);
+    EXPECT_EQ(test::ReadAll("a=b.dat"), host.execute("dir vtreg").output);
 }
 
 // The listings of a real SDCC build, read as the symbol popup reads them: every
@@ -235,7 +229,7 @@ TEST_F(CommandTest, ListingsOfRealFirmwareAsThePopupReadsThem) {
         ASSERT_TRUE(AgsiExecuteCommand(c)) << c;
 
     std::map<std::string, std::string> listed;   // name -> address text
-    for (const std::string& entry : readPublics(readFile("publics.dat"))) {
+    for (const std::string& entry : readPublics(test::ReadAll("publics.dat"))) {
         const size_t open = entry.find('(');
         listed[entry.substr(0, open)] = entry.substr(open + 1, entry.size() - open - 2);
     }
@@ -277,7 +271,7 @@ TEST_F(CommandTest, ListingsOfRealFirmwareAsThePopupReadsThem) {
     EXPECT_EQ(listed["xbuf"][0], 'X');
     for (const char* code : {"main", "helper", "ctable"}) EXPECT_FALSE(listed.count(code)) << code;
 
-    const auto regs = readVtregs(readFile("vtreg.dat"));
+    const auto regs = readVtregs(test::ReadAll("vtreg.dat"));
     EXPECT_EQ(regs.front(), (std::pair<std::string, int>{"PORT0", 3}));
 }
 

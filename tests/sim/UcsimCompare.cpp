@@ -2,6 +2,7 @@
 // instructions, then registers, SFRs, internal RAM, XDATA and cycles compared.
 #include "CpuTestSupport.h"
 #include "sim/IntelHex.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,6 @@ fs::path scratchDir() {
     fs::path dir = fs::temp_directory_path() / ("wendra-ucsim-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     return dir;
-}
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 bool isHexByte(const std::string& t) {
@@ -107,7 +101,7 @@ Snapshot runUcsim(const fs::path& ihx, unsigned steps) {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     // s51 echoes the commands first; the dumps follow the state report, one
     // after the other, each starting where the addresses jump.
-    std::istringstream text(readText(out));
+    std::istringstream text(test::ReadAll(out));
     Snapshot snap;
     std::map<unsigned, uint8_t> iram;
     std::map<unsigned, uint8_t>* targets[] = {&iram, &snap.sfr, &snap.xdata, &snap.xdata};
@@ -139,7 +133,7 @@ Snapshot runUcsim(const fs::path& ihx, unsigned steps) {
         lines.push_back(line);
     }
     flush();
-    EXPECT_EQ(iram.size(), 256u) << "s51 output not understood:\n" << readText(out);
+    EXPECT_EQ(iram.size(), 256u) << "s51 output not understood:\n" << test::ReadAll(out);
     for (auto [addr, v] : iram) snap.iram[addr & 0xFF] = v;
     std::map<unsigned, uint8_t> sfr;
     for (uint8_t a : kComparedSfrs) sfr[a] = snap.sfr[a];
