@@ -312,8 +312,9 @@ TEST_F(DeviceDlgTest, EntriesLoggedWhileCollapsedOrHiddenWaitInTheRing)
             dlg->showWindow(kit::SwShowNormal);
         }
         EXPECT_EQ(dlg->m_logList.getItemCount(), c.rowsAfterwards) << c.stored;
-        if (c.top != nullptr)
+        if (c.top != nullptr) {
             EXPECT_EQ(dlg->m_logList.getItemText(0, 3), c.top);
+        }
     }
 }
 
