@@ -2,16 +2,21 @@
 // for 1, 4 and 16 devices on one bus, and the process's peak memory after
 // 10 million edges against after 1 million. The program is the host: the
 // module is linked in whole and a master writes the port bits as the program
-// would, one host state between edges.
+// would, one host state between edges. Beside it, sigrok's I2C decoder
+// (sigrok-cli from PATH) decodes a capture of the same transfers.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +248,211 @@ void BM_BusEdges(benchmark::State& state) { BusEdges(state, false); }
 void BM_BusEdgesCheckTiming(benchmark::State& state) { BusEdges(state, true); }
 BENCHMARK(BM_BusEdges)->Arg(1)->Arg(4)->Arg(16);
 BENCHMARK(BM_BusEdgesCheckTiming)->Arg(1);
+
+// The same transfers as Master::transfers() as a logic capture, one sample
+// per edge: bit 0 SCL, bit 1 SDA (the wired line, the device's acknowledge
+// and read bits included).
+class Capture {
+public:
+    Capture() { record(); }
+
+    uint64_t edges() const { return m_samples.size() - 1; }
+    const std::vector<uint8_t>& samples() const { return m_samples; }
+    // Data bytes written and read so far.
+    size_t dataBytes() const { return m_dataBytes; }
+
+    void transfers()
+    {
+        m_dataBytes += 2 * 16;
+        start();
+        writeByte(kAddress, true);
+        for (int i = 0; i < 16; ++i)
+            writeByte(uint8_t(0x5A + i), true);
+        stop();
+        start();
+        writeByte(kAddress | 1, true);
+        for (int i = 0; i < 16; ++i)
+            writeByte(m_next++, i < 15);
+        stop();
+    }
+
+private:
+    void record() { m_samples.push_back(uint8_t(m_scl | (m_sda << 1))); }
+    void set(uint8_t& line, bool high)
+    {
+        if (line == uint8_t(high))
+            return;
+        line = high;
+        record();
+    }
+    void scl(bool high) { set(m_scl, high); }
+    void sda(bool high) { set(m_sda, high); }
+    void start()
+    {
+        sda(false);
+        scl(false);
+    }
+    void stop()
+    {
+        sda(false);
+        scl(true);
+        sda(true);
+    }
+    // Eight data bits and the acknowledge bit, whoever drives them.
+    void writeByte(uint8_t value, bool ack)
+    {
+        for (int bit = 7; bit >= 0; --bit) {
+            sda((value >> bit) & 1);
+            scl(true);
+            scl(false);
+        }
+        sda(!ack);
+        scl(true);
+        scl(false);
+    }
+
+    std::vector<uint8_t> m_samples;
+    uint8_t m_scl = 1;
+    uint8_t m_sda = 1;
+    uint8_t m_next = 0;
+    size_t m_dataBytes = 0;
+};
+
+// sigrok-cli's full path from PATH, or empty.
+std::string FindOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+// A fresh folder for the captures, removed with the object.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "wendra-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+bool WriteCapture(const std::filesystem::path& file, const Capture& capture)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(capture.samples().data()), std::streamsize(capture.samples().size()));
+    return bool(out);
+}
+
+size_t CountLinesWith(const std::filesystem::path& file, const std::string& text)
+{
+    std::ifstream in(file);
+    std::string line;
+    size_t count = 0;
+    while (std::getline(in, line))
+        count += line.find(text) != std::string::npos;
+    return count;
+}
+
+struct SigrokRun {
+    double seconds = 0;
+    size_t dataBytes = 0;  // "Data write" and "Data read" annotations
+    bool ok = false;
+};
+
+// Wall time of sigrok-cli decoding `capture` with all I2C annotations shown.
+SigrokRun RunSigrok(const std::string& sigrok, const std::filesystem::path& folder, const Capture& capture)
+{
+    const std::filesystem::path input = folder / "capture.bin";
+    const std::filesystem::path output = folder / "annotations.txt";
+    if (!WriteCapture(input, capture))
+        return {};
+    const std::string cmd = "'" + sigrok + "' -i '" + input.string() +
+        "' -I binary:numchannels=2:samplerate=1000000 -P i2c:scl=0:sda=1 -A i2c > '" + output.string() +
+        "' 2>/dev/null < /dev/null";
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = std::system(cmd.c_str());
+    const auto end = std::chrono::steady_clock::now();
+    SigrokRun run;
+    run.seconds = std::chrono::duration<double>(end - start).count();
+    run.ok = rc == 0;
+    run.dataBytes = CountLinesWith(output, "Data write") + CountLinesWith(output, "Data read");
+    return run;
+}
+
+Capture CaptureOfEdges(uint64_t edges)
+{
+    Capture capture;
+    while (capture.edges() < edges)
+        capture.transfers();
+    return capture;
+}
+
+// Seconds the module takes for `edges` edges with one device.
+double WendraSeconds(uint64_t edges)
+{
+    Bus bus(1);
+    const auto start = std::chrono::steady_clock::now();
+    RunEdges(bus.master(), edges);
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// sigrok's I2C decoder on the same traffic as BM_BusEdges/1. Its start-up
+// (one transfer's capture) is subtracted; wendra_x_sigrok is the module's
+// edges per second over sigrok's, the module timed here on the same count.
+void BM_SigrokI2cEdges(benchmark::State& state)
+{
+    const std::string sigrok = FindOnPath("sigrok-cli");
+    if (sigrok.empty()) {
+        state.SkipWithError("sigrok-cli not on PATH (Debian package sigrok-cli): no peer to compare with");
+        return;
+    }
+    TempFolder folder;
+    if (folder.path().empty()) {
+        state.SkipWithError("no temporary folder for the sigrok capture");
+        return;
+    }
+    Capture tiny;
+    tiny.transfers();
+    const Capture capture = CaptureOfEdges(uint64_t(state.range(0)));
+    SigrokRun startup;
+    SigrokRun run;
+    for (auto _ : state) {
+        startup = RunSigrok(sigrok, folder.path(), tiny);
+        run = RunSigrok(sigrok, folder.path(), capture);
+        if (!startup.ok || !run.ok || startup.dataBytes != tiny.dataBytes() || run.dataBytes != capture.dataBytes()) {
+            state.SkipWithError("sigrok-cli failed or decoded other bytes than were sent");
+            return;
+        }
+        state.SetIterationTime(run.seconds - startup.seconds);
+    }
+    const double edges = double(capture.edges());
+    const double sigrokRate = edges / (run.seconds - startup.seconds);
+    const double wendraRate = edges / WendraSeconds(capture.edges());
+    state.counters["edges"] = edges;
+    state.counters["startup_s"] = startup.seconds;
+    state.counters["sigrok_edges/s"] = sigrokRate;
+    state.counters["wendra_edges/s"] = wendraRate;
+    state.counters["wendra_x_sigrok"] = wendraRate / sigrokRate;
+}
+BENCHMARK(BM_SigrokI2cEdges)->Arg(2'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
