@@ -2,9 +2,10 @@
 // edge by edge, calls the chip model at fixed points, drives SDA for
 // acknowledges and read bits, and logs one entry per sample.
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "chips/I2cDevice.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "host/HostLink.h"
 
 namespace {
@@ -18,9 +19,6 @@ constexpr int kIconFall = 1;
 constexpr int kIconSdaHeld = 9;
 // The entry of a first sample without an edge.
 constexpr int kIconNoEdge = 0;
-
-constexpr unsigned kAddrStatusId = 2018;
-constexpr unsigned kCmdStatusId = 3999;
 
 // The previous-sample record before the first sample since creation or a clear.
 constexpr LineSample kStartRecord{0xFF, 0, 0xFF, 0};
@@ -107,7 +105,7 @@ void EdgeDecoder::SclRise(const LineSample& c, const LineSample& p)
     } else {
         e.SetText("<- No ACK found");
         SetDeviceState(w, "No Ack");
-        w.SetLabelText(kAddrStatusId, "addr  : No Ack found", 1);
+        w.SetLabelText(IDC_DEV_ADDR_STATUS, "addr  : No Ack found", 1);
     }
 }
 
@@ -138,8 +136,8 @@ void EdgeDecoder::SclFall(const LineSample& c, const LineSample& p)
         e.SetText("I2C Repeated start");
         w.m_nBusState = 1;
         SetDeviceState(w, "idle");
-        w.SetLabelText(kAddrStatusId, "addr  : idle", 1);
-        w.SetLabelText(kCmdStatusId, w.m_bHasMemory == 1 ? "offset: -" : "Cmd : -", 1);
+        w.SetLabelText(IDC_DEV_ADDR_STATUS, "addr  : idle", 1);
+        w.SetLabelText(IDC_DEV_CMD_STATUS, w.m_bHasMemory == 1 ? "offset: -" : "Cmd : -", 1);
         return;
     }
     if (w.m_nBusState == 0)
@@ -176,7 +174,7 @@ void EdgeDecoder::TakeBit(bool high)
     case 3:
         if (n == 8) {
             std::string answer = w.m_pDevice ? w.m_pDevice->OnCommandByte() : std::string();
-            w.SetLabelText(kCmdStatusId, answer, 1);
+            w.SetLabelText(IDC_DEV_CMD_STATUS, answer, 1);
             e.SetText(std::move(answer));
             if (w.m_bCmdAck == 1) {
                 w.m_bAckRequest = 1;
@@ -268,8 +266,8 @@ void EdgeDecoder::Stop()
     w.m_bRead = 0;
     w.m_nBlockBits = 0;
     SetDeviceState(w, "idle");
-    w.SetLabelText(kAddrStatusId, PadTo("addr  : idle", 50), 1);
-    w.SetLabelText(kCmdStatusId, w.m_bHasMemory == 1 ? PadTo("offset: -", 50) : PadTo("Cmd : -", 51), 1);
+    w.SetLabelText(IDC_DEV_ADDR_STATUS, PadTo("addr  : idle", 50), 1);
+    w.SetLabelText(IDC_DEV_CMD_STATUS, w.m_bHasMemory == 1 ? PadTo("offset: -", 50) : PadTo("Cmd : -", 51), 1);
 }
 
 void EdgeDecoder::SdaFall(const LineSample& c, const LineSample& p)
@@ -375,7 +373,7 @@ std::string CDeviceDlg::CheckAddress()
     }
     m_bAddrMatched = 1;
     m_bRead = m_byData & 0x01;
-    SetLabelText(kAddrStatusId, Format("addr  : 0x%02x", m_byData & 0xFE) + (m_bRead ? "(read)" : "(write)"), 1);
+    SetLabelText(IDC_DEV_ADDR_STATUS, Format("addr  : 0x%02x", m_byData & 0xFE) + (m_bRead ? "(read)" : "(write)"), 1);
     SetDeviceState(*this, m_bRead ? "read" : "write");
     return result;
 }

@@ -1,8 +1,8 @@
 #include "bus/ChipDatabase.h"
 
-#include "host/FileError.h"
+#include "base/FileError.h"
 #include "host/HostLink.h"
-#include "host/TextFile.h"
+#include "base/TextFile.h"
 
 ChipProperties& ChipProperties::CopyProperties(const ChipProperties& source)
 {

@@ -1,12 +1,13 @@
 #include "bus/DeviceDlg.h"
 
 #include "bus/DeviceControls.h"
+#include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/DevicePCF8575.h"
 #include "chips/DeviceTmp.h"
 #include "chips/I2cDevice.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "host/HostLink.h"
 #include "kit/Services.h"
 #include "res/Artwork.h"
@@ -52,48 +53,13 @@ CI2cDevice* CreateChipModel(const std::string& chipName, CDeviceDlg* wnd)
 }
 
 // ---------------------------------------------------------------------------
-// Log entries
-
-std::string LogEntry::ChannelText() const
-{
-    switch (channel) {
-    case Line::Scl: return "SCL";
-    case Line::Sda: return "SDA";
-    case Line::None: break;
-    }
-    return {};
-}
-
-std::string LogEntry::Text() const
-{
-    if (format == nullptr)
-        return text;
-    return Format(format, arg);
-}
-
-std::string LogEntry::TimeText() const
-{
-    return timed ? Format("%.7f", time) : std::string();
-}
-
-std::string LogEntry::DifferenceText() const
-{
-    return timed ? Format("%.7f", difference) : std::string();
-}
-
-// ---------------------------------------------------------------------------
 
 namespace {
 
-constexpr unsigned kDescriptionId = 3998;
-constexpr unsigned kAddrStatusId = 2018;
-constexpr unsigned kCmdStatusId = 3999;
-constexpr unsigned kSysCommandInfo = 0x120;
 constexpr unsigned kAdvanceButtonStyle = 0x12;
 constexpr kit::Color kLogIconMask = 0x808000;
 constexpr kit::Color kAdvanceIconMask = 0x00FF00;
 constexpr unsigned kLogExtendedStyles = kit::lvs::ExGridLines | kit::lvs::ExFullRowSelect;
-constexpr size_t kLabelTextPadding = 74;
 
 // A decimal number after optional blanks and sign, as "%d" reads it; empty
 // when the text does not start with one.
@@ -120,12 +86,6 @@ std::optional<int> LeadingNumber(const std::string& text)
 // show), so that controls land where they did on the classic system.
 constexpr int kClassicBorder = 3;
 constexpr int kClassicCaption = 19;
-
-void AdvanceRow(kit::Rect& row, int rowHeight)
-{
-    row.top = row.bottom + 1;
-    row.bottom = row.top + rowHeight;
-}
 
 }  // namespace
 
@@ -174,12 +134,12 @@ CDeviceDlg::CDeviceDlg(DeviceInfo d, CDeviceListDlg* l)
     if (kit::Window* placeholder = getDlgItem(IDC_DEV_STATUS_PLACE))
         placeholder->showWindow(kit::SwHide);
 
-    AddLabel("aa", row, kDescriptionId, 1);
-    AddLabel("addr  : idle", row, kAddrStatusId, 1);
-    AddLabel("", row, kCmdStatusId, 1);
+    AddLabel("aa", row, IDC_DEV_DESCRIPTION, 1);
+    AddLabel("addr  : idle", row, IDC_DEV_ADDR_STATUS, 1);
+    AddLabel("", row, IDC_DEV_CMD_STATUS, 1);
     m_rcFreeRow = row;
 
-    SetLabelText(kCmdStatusId, "Cmd : -", 1);
+    SetLabelText(IDC_DEV_CMD_STATUS, "Cmd : -", 1);
 
     m_bCheckTiming = 0;
     m_bRealWriteTime = 0;
@@ -262,7 +222,7 @@ void CDeviceDlg::LoadChipParams()
     if (const ChipProperty* memSize = m_props.Find("MemSize")) {
         m_bHasMemory = 1;
         m_nMemSize = LeadingNumber(memSize->Value).value_or(0);
-        SetLabelText(kCmdStatusId, "offset: -", 1);
+        SetLabelText(IDC_DEV_CMD_STATUS, "offset: -", 1);
     } else {
         m_bHasMemory = 0;
         m_nMemSize = 0;
@@ -271,7 +231,7 @@ void CDeviceDlg::LoadChipParams()
     if (m_pDevice != nullptr)
         m_pDevice->Reset();
     const std::string description = m_pDevice != nullptr ? m_pDevice->CreateView() : std::string();
-    SetLabelText(kDescriptionId, description, 1);
+    SetLabelText(IDC_DEV_DESCRIPTION, description, 1);
 
     setWindowText(m_info.DevName + Format(" (ID: %d)", m_nId));
     RefreshLog();
@@ -489,7 +449,7 @@ bool CDeviceDlg::OnCommand(int id, int code)
 
 void CDeviceDlg::OnSysCommand(unsigned id, long param)
 {
-    if ((id & 0xFFF0u) == kSysCommandInfo) {
+    if ((id & 0xFFF0u) == IDC_DEV_SYS_INFO) {
         if (m_pDevice != nullptr)
             m_pDevice->ShowInfo();
         return;
@@ -504,163 +464,3 @@ void CDeviceDlg::OnMouseMove(unsigned flags, kit::Point pt)
     kit::Dialog::OnMouseMove(flags, pt);
 }
 
-// ---------------------------------------------------------------------------
-// Services for the chip model
-
-template <class Control>
-Control* CDeviceDlg::FindById(const std::vector<Control*>& controls, unsigned int id)
-{
-    for (Control* c : controls)
-        if (c->m_nCtrlId == id)
-            return c;
-    return nullptr;
-}
-
-int CDeviceDlg::GetChipParam(std::string kv[2])
-{
-    const ChipProperty* p = m_props.Find(kv[0]);
-    if (p == nullptr)
-        return 0;
-    kv[0] = p->Key;
-    kv[1] = p->Value;
-    return 1;
-}
-
-void CDeviceDlg::AddLabel(std::string text, kit::Rect& row, unsigned int id, int nextRow)
-{
-    auto* label = new CHoverLabel;
-    label->Create(text, m_nLabelStyle, row, this, id);
-    label->setFont(*m_pFont);
-    label->m_bRefresh = 1;
-    m_labels.push_back(label);
-    if (nextRow == 1)
-        AdvanceRow(row, m_nRowHeight);
-}
-
-void CDeviceDlg::AddMaskEdit(std::string mask, std::string literal, std::string defaultText,
-                             kit::Rect& row, unsigned int id, int nextRow)
-{
-    row.top -= 3;
-    row.bottom -= 1;
-    auto* edit = new CDeviceMaskEdit;
-    edit->Create("", m_nEditStyle, row, this, id);
-    edit->setFont(*m_pFont);
-    edit->setEditMask(mask, literal, defaultText);
-    m_maskEdits.push_back(edit);
-    if (nextRow == 1)
-        AdvanceRow(row, m_nRowHeight);
-    row.top += 3;
-    row.bottom += 1;
-}
-
-void CDeviceDlg::AddHexEdit(kit::Rect r, unsigned int id, const uint8_t* data, int length,
-                            int baseAddress, int /*unused*/)
-{
-    r.top -= 2;
-    r.bottom -= 2;
-    auto* view = new CDeviceHexEdit;
-    view->Create("", m_nEditStyle, r, this, id);
-    view->setBytesPerRow(8);
-    view->setOptions(m_bHexShowAddress != 0, m_bHexShowHex != 0, m_bHexShowAscii != 0,
-                     m_bHexWideAddress != 0);
-    view->setAddressBase(static_cast<uint32_t>(baseAddress));
-    view->setData(data, length > 0 ? static_cast<size_t>(length) : 0);
-    m_hexEdits.push_back(view);
-}
-
-void CDeviceDlg::AddCheckBox(std::string text, kit::Rect& row, unsigned int id, int nextRow, int kind)
-{
-    auto* box = new CDeviceCheckBox;
-    box->Create(text, m_nButtonStyle | static_cast<unsigned>(kind), row, this, id);
-    box->setFont(*m_pFont);
-    m_buttons.push_back(box);
-    if (nextRow == 1)
-        AdvanceRow(row, m_nRowHeight);
-}
-
-void CDeviceDlg::SetLabelText(unsigned int id, std::string text, int refresh)
-{
-    CHoverLabel* label = FindById(m_labels, id);
-    if (label == nullptr)
-        return;
-    label->m_strText = text + std::string(kLabelTextPadding, ' ');
-    label->m_bRefresh = refresh;
-    label->setWindowText(text);
-}
-
-void CDeviceDlg::SetCheck(unsigned int id, int state)
-{
-    if (auto* button = dynamic_cast<kit::Button*>(getDlgItem(static_cast<int>(id))))
-        button->setCheck(state);
-}
-
-int CDeviceDlg::GetCheck(unsigned int id)
-{
-    if (auto* button = dynamic_cast<kit::Button*>(getDlgItem(static_cast<int>(id))))
-        return button->getCheck();
-    return 0;
-}
-
-void CDeviceDlg::EnableControl(unsigned int id, int enable)
-{
-    if (kit::Window* control = getDlgItem(static_cast<int>(id)))
-        control->enableWindow(enable != 0);
-}
-
-std::string CDeviceDlg::GetEditText(unsigned int id)
-{
-    CDeviceMaskEdit* edit = FindById(m_maskEdits, id);
-    return edit != nullptr ? edit->GetText() : std::string();
-}
-
-void CDeviceDlg::SetEditText(unsigned int id, std::string text)
-{
-    CDeviceMaskEdit* edit = FindById(m_maskEdits, id);
-    if (edit == nullptr)
-        return;
-    edit->SetText(text);
-    edit->setWindowText(text);  // reports the change at once
-    const int end = static_cast<int>(text.size());
-    edit->setSel(end, end);
-}
-
-void CDeviceDlg::SetHexData(unsigned int id, const uint8_t* data, int length)
-{
-    if (CDeviceHexEdit* view = FindById(m_hexEdits, id))
-        view->setData(data, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
-void CDeviceDlg::AddSysMenuItem(std::string text)
-{
-    if (text.empty())
-        return;
-    kit::Menu* menu = getSystemMenu();
-    if (menu == nullptr)
-        return;
-    menu->appendMenu(kit::mf::Separator);
-    menu->appendMenu(kit::mf::String, kSysCommandInfo, text);
-}
-
-void CDeviceDlg::SetAdd1Line(uint32_t value)
-{
-    WritePinSfr(m_info.ADD1_Info, value);
-}
-
-void CDeviceDlg::OnEditChanged(unsigned int id, std::string text)
-{
-    if (FindById(m_maskEdits, id) != nullptr && m_pDevice != nullptr)
-        m_pDevice->OnEditValue(id, std::move(text));
-}
-
-void CDeviceDlg::OnCheckChanged(unsigned int id, int state)
-{
-    if (m_pDevice != nullptr)
-        m_pDevice->OnCheckButton(id, state);
-}
-
-void WritePinSfr(PinInfo pin, uint32_t value)
-{
-    if (pin.SFR != 1 || g_hostFuncs.AgsiWriteSFR == nullptr)
-        return;
-    g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(pin.Address.val), value, pin.MASK);
-}

@@ -12,6 +12,7 @@
 
 #include "bus/ChipDatabase.h"
 #include "bus/DeviceRecords.h"
+#include "bus/LogEntry.h"
 #include "kit/Controls.h"
 #include "kit/Dialog.h"
 #include "kit/Graphics.h"
@@ -31,50 +32,6 @@ struct LineSample {
     uint64_t sclTime = 0;
     uint8_t sdaLevel = 0;
     uint64_t sdaTime = 0;
-};
-
-// One decoded bus state of the log.
-//
-// The decoder stores one entry per bus edge, millions in a long run, so an
-// entry holds raw values and its four texts are formed only when a row is
-// shown: the text is a string literal used as a printf format with at most
-// one int argument (`format`, `arg`), or, when `format` is null, a text made
-// at run time (`text`, e.g. a chip model's answer); the times are the
-// single-precision seconds that are printed "%.7f".
-struct LogEntry {
-    enum class Line : uint8_t { None, Scl, Sda };
-
-    int icon = 0;
-    Line channel = Line::None;
-    bool timed = false;            // time and difference are set
-    const char* format = nullptr;  // a string literal, or null for `text`
-    int arg = 0;
-    std::string text;
-    float time = 0.0f;
-    float difference = 0.0f;
-
-    // A literal text, or a literal printf format with one int.
-    void SetText(const char* literal, int argument = 0) {
-        format = literal;
-        arg = argument;
-        text.clear();
-    }
-    // A text made at run time.
-    void SetText(std::string runtimeText) {
-        format = nullptr;
-        arg = 0;
-        text = std::move(runtimeText);
-    }
-    void SetTimes(float now, float sincePrevious) {
-        timed = true;
-        time = now;
-        difference = sincePrevious;
-    }
-
-    std::string ChannelText() const;     // "SCL", "SDA" or empty
-    std::string Text() const;
-    std::string TimeText() const;        // "%.7f", or empty without times
-    std::string DifferenceText() const;  // "%.7f", or empty without times
 };
 
 // Timing limits in seconds, as stored in single precision.

@@ -5,7 +5,7 @@
 
 #include "bus/DeviceDlg.h"
 #include "bus/LineSampling.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "host/HostLink.h"
 #include "res/DeviceListTemplate.h"
 #include "res/StringTable.h"

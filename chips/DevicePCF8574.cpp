@@ -4,7 +4,7 @@
 
 #include "bus/DeviceDlg.h"
 #include "chips/InfoDlg.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "host/HostLink.h"
 
 CDevicePCF8574* g_pPCF8574 = nullptr;

@@ -1,9 +1,10 @@
 #include "chips/DevicePCF8575.h"
 
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/InfoDlg.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "host/HostLink.h"
 
 CDevicePCF8575* g_pPCF8575 = nullptr;
@@ -174,13 +175,13 @@ void CDevicePCF8575::OnWriteByte()
     if (m_bMsbNext == 1) {
         m_nLatch = byte * 256;
         m_bMsbNext = 0;
-        m_pWnd->SetLabelText(3999, "Cmd : Set value MSB   ", 0);
+        m_pWnd->SetLabelText(IDC_DEV_CMD_STATUS, "Cmd : Set value MSB   ", 0);
         m_pWnd->m_bCmdAck = 1;
         return;
     }
     m_nLatch = m_nLatch + byte;
     m_bMsbNext = 1;
-    m_pWnd->SetLabelText(3999, "Cmd : Set value LSB   ", 0);
+    m_pWnd->SetLabelText(IDC_DEV_CMD_STATUS, "Cmd : Set value LSB   ", 0);
     m_pWnd->SetEditText(kLatchEditHigh, UpperByte(unsigned(m_nLatch) >> 8));
     m_pWnd->SetEditText(kLatchEditLow, UpperByte(unsigned(m_nLatch)));
     for (int bit = 0; bit < 16; ++bit) {

@@ -1,6 +1,6 @@
 #include "chips/InfoDlg.h"
 
-#include "host/Format.h"
+#include "base/Format.h"
 #include "res/InfoDlgTemplate.h"
 
 #include <QUrl>

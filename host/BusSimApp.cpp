@@ -1,6 +1,6 @@
 #include "host/BusSimApp.h"
 
-#include "host/Format.h"
+#include "base/Format.h"
 #include "kit/Ini.h"
 
 namespace {

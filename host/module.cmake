@@ -1,10 +1,10 @@
-# The module: host/, bus/, chips/, setup/ and res/ build into wendra_module (a
+# The module: base/, host/, bus/, chips/, setup/ and res/ build into wendra_module (a
 # static library that tests link whole) and Wendra.so, which exports only
 # AgsiEntry.
 set(top ${CMAKE_SOURCE_DIR})
 file(GLOB module_sources CONFIGURE_DEPENDS
-  ${top}/host/*.cpp ${top}/bus/*.cpp ${top}/chips/*.cpp ${top}/setup/*.cpp ${top}/res/*.cpp
-  ${top}/host/*.h ${top}/bus/*.h ${top}/chips/*.h ${top}/setup/*.h ${top}/res/*.h)
+  ${top}/base/*.cpp ${top}/host/*.cpp ${top}/bus/*.cpp ${top}/chips/*.cpp ${top}/setup/*.cpp ${top}/res/*.cpp
+  ${top}/base/*.h ${top}/host/*.h ${top}/bus/*.h ${top}/chips/*.h ${top}/setup/*.h ${top}/res/*.h)
 file(GLOB module_qrc CONFIGURE_DEPENDS ${top}/res/*.qrc)
 
 add_library(wendra_module STATIC ${module_sources} ${module_qrc})

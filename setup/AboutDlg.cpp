@@ -1,6 +1,6 @@
 #include "setup/AboutDlg.h"
 
-#include "host/Format.h"
+#include "base/Format.h"
 #include "res/AboutTemplate.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/FileError.h"
-#include "host/Format.h"
-#include "host/TextFile.h"
+#include "base/FileError.h"
+#include "base/Format.h"
+#include "base/TextFile.h"
 #include "kit/Services.h"
 
 const char* const kSetupFileMarker = "//************** new device ******************";

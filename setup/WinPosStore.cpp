@@ -10,9 +10,9 @@
 
 #include "agsi/agsi.h"
 #include "bus/DeviceListDlg.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "host/HostLink.h"
-#include "host/TextFile.h"
+#include "base/TextFile.h"
 #include "kit/Ini.h"
 
 namespace {

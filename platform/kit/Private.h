@@ -91,6 +91,10 @@ void recordPopup(const Menu& menu);
 bool recordUrl(const std::string& url);  // true when recorded instead of opened
 void countBeep();
 
+// Marks the events pending for w as handled: w is going away
+// (WindowEvents.cpp).
+void forgetPending(const Window* w);
+
 // Sends OnCancelMode to the active kit window (a modal run starts).
 void cancelModeOfActiveWindow();
 

@@ -10,7 +10,7 @@
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceListDlg.h"
 #include "chips/I2cDevice.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "support/I2cMaster.h"
 #include "support/ModuleHost.h"
 

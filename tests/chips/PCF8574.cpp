@@ -7,7 +7,7 @@
 #include "chips/DevicePCF8574.h"
 #include "chips/InfoDlg.h"
 #include "chips/PCF857xFixture.h"
-#include "host/Format.h"
+#include "base/Format.h"
 
 namespace {
 

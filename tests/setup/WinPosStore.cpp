@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/Format.h"
+#include "base/Format.h"
 #include "kit/Ini.h"
 #include "kit/TestSupport.h"
 #include "setup/WinPosStore.h"

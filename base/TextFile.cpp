@@ -1,4 +1,4 @@
-#include "host/TextFile.h"
+#include "base/TextFile.h"
 
 #include <cerrno>
 #include <cstdio>

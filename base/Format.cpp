@@ -1,4 +1,4 @@
-#include "host/Format.h"
+#include "base/Format.h"
 
 #include <cstdio>
 

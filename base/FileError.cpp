@@ -1,8 +1,8 @@
-#include "host/FileError.h"
+#include "base/FileError.h"
 
 #include <cerrno>
 
-#include "host/Format.h"
+#include "base/Format.h"
 #include "kit/Services.h"
 
 std::string FileErrorText(int error, const std::string& path)

@@ -1,0 +1,12 @@
+// Ids of the device window's own status lines and system-menu command,
+// shared by the window, the bus decoder, the chip models and the tests.
+#pragma once
+
+// The chip's description.
+constexpr unsigned IDC_DEV_DESCRIPTION = 3998;
+// The address status.
+constexpr unsigned IDC_DEV_ADDR_STATUS = 2018;
+// The command or memory-offset status.
+constexpr unsigned IDC_DEV_CMD_STATUS = 3999;
+// The chip model's info item in the system menu.
+constexpr unsigned IDC_DEV_SYS_INFO = 0x120;
