@@ -57,13 +57,25 @@ bool parseCrystal(const QString& text, uint32_t& hz) {
     return true;
 }
 
-bool parseSeconds(const QString& text, double& seconds) {
+// A simulated week at most keeps the state count far from overflowing.
+constexpr double kMaxSeconds = 7 * 24 * 3600.0;
+
+bool parseSeconds(const QString& text, double& seconds, bool zeroAllowed = false) {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    // A simulated week at most keeps the state count far from overflowing.
-    if (!ok || !std::isfinite(value) || value <= 0 || value > 7 * 24 * 3600.0) return false;
+    if (!ok || !std::isfinite(value) || value < 0 || (value == 0 && !zeroAllowed) || value > kMaxSeconds)
+        return false;
     seconds = value;
     return true;
+}
+
+// "TIME:COMMAND" of --at; the first colon ends the time.
+bool parseTimedCommand(const QString& text, TimedCommand& timed) {
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 0) return false;
+    if (!parseSeconds(text.left(colon).trimmed(), timed.seconds, true)) return false;
+    timed.line = text.mid(colon + 1).trimmed().toStdString();
+    return !timed.line.empty();
 }
 
 void printErr(const std::string& text) {
@@ -85,7 +97,10 @@ struct LaunchParser {
     QCommandLineOption module{"module", "Module to load (default: Wendra.so beside the "
                               "executable).", "PATH"};
     QCommandLineOption xtal{"xtal", "Crystal frequency in Hz (default 12000000).", "HZ"};
-    QCommandLineOption command{"command", "Host command to run after loading; may repeat.", "TEXT"};
+    QCommandLineOption command{"command", "Host command to run before the simulation, after "
+                               "--open-devices; may repeat.", "TEXT"};
+    QCommandLineOption at{"at", "Host command to run at a simulated time in seconds, e.g. "
+                          "0.5:LM75A_TEMP_0=90 (headless); may repeat.", "TIME:COMMAND"};
     QCommandLineOption openDevices{"open-devices", "Pick the module's menu item (opens the "
                                    "device list)."};
     QCommandLineOption showDevices{"show-devices", "Also show every device window of the "
@@ -96,7 +111,7 @@ struct LaunchParser {
         parser.setApplicationDescription(
             "8051 simulator host for the Wendra I2C chip module.\n"
             "Without --headless it opens the main window.");
-        parser.addOptions({headless, project, module, xtal, command, openDevices, showDevices, forTime});
+        parser.addOptions({headless, project, module, xtal, command, at, openDevices, showDevices, forTime});
         parser.addPositionalArgument("firmware", "Intel HEX firmware (.ihx) to load.", "[firmware.ihx]");
     }
 };
@@ -116,7 +131,7 @@ bool launchNeedsScreen(const QStringList& arguments) {
 bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, std::string& error) {
     LaunchParser launch;
     QCommandLineParser& parser = launch.parser;
-    const auto& [_, help, headless, project, module, xtal, command, openDevices, showDevices, forTime] = launch;
+    const auto& [_, help, headless, project, module, xtal, command, at, openDevices, showDevices, forTime] = launch;
 
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();
@@ -164,6 +179,26 @@ bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, st
         error = "--headless needs --for SECONDS";
         return false;
     }
+    if (parser.isSet(at) && !options.headless) {
+        error = "--at needs --headless";
+        return false;
+    }
+    for (const QString& text : parser.values(at)) {
+        TimedCommand timed;
+        if (!parseTimedCommand(text, timed)) {
+            error = "--at wants TIME:COMMAND, TIME in seconds (0 to 604800), COMMAND not empty: " +
+                    text.toStdString();
+            return false;
+        }
+        if (timed.seconds > *options.seconds) {
+            error = "--at " + text.toStdString() + " comes after the end of the run (--for " +
+                    parser.value(forTime).toStdString() + ")";
+            return false;
+        }
+        options.timedCommands.push_back(std::move(timed));
+    }
+    std::stable_sort(options.timedCommands.begin(), options.timedCommands.end(),
+                     [](const TimedCommand& a, const TimedCommand& b) { return a.seconds < b.seconds; });
     return true;
 }
 
@@ -234,16 +269,34 @@ bool showModuleDevices() {
 
 namespace {
 
-// Runs `total` states in slices of a tenth of a simulated second, with the
-// window-update callbacks and the event loop between slices.
-bool runSimulatedTime(Host& host, uint64_t total, const std::function<void()>& afterSlice) {
+void writeOut(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace
+
+bool runSimulatedTime(Host& host, double seconds, const std::vector<TimedCommand>& commands,
+                      const std::function<void()>& afterSlice,
+                      const std::function<void(const std::string&)>& print) {
+    const double perSecond = host.statesPerSecond();
+    const uint64_t start = host.states();
+    const uint64_t end = start + uint64_t(std::llround(seconds * perSecond));
     const uint64_t slice = std::max<uint64_t>(1, host.statesPerSecond() / 10);
-    uint64_t remaining = total;
-    while (remaining > 0) {
-        const uint64_t passed = host.runFor(std::min(slice, remaining));
+    auto next = commands.begin();
+    auto dueAt = [&](const TimedCommand& c) { return start + uint64_t(std::llround(c.seconds * perSecond)); };
+    for (;;) {
+        for (; next != commands.end() && dueAt(*next) <= host.states(); ++next) {
+            const CommandResult result = host.execute(next->line);
+            print(result.output);
+            if (!result.ok) return false;   // the host has reported the error
+        }
+        if (host.states() >= end) return true;
+        uint64_t until = std::min(end, host.states() + slice);
+        if (next != commands.end()) until = std::min(until, dueAt(*next));
+        const uint64_t passed = host.runFor(until - host.states());
         afterSlice();
         if (host.stopRequested()) {
-            host.message("simulation stopped by the module after " + std::to_string(total - remaining + passed) +
+            host.message("simulation stopped by the module after " + std::to_string(host.states() - start) +
                          " states");
             return true;
         }
@@ -251,16 +304,8 @@ bool runSimulatedTime(Host& host, uint64_t total, const std::function<void()>& a
             host.error("the simulation does not advance");
             return false;
         }
-        remaining -= std::min(passed, remaining);
     }
-    return true;
 }
-
-void writeOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-}  // namespace
 
 int runHeadless(const LaunchOptions& options) {
     Host host;
@@ -278,23 +323,24 @@ int runHeadless(const LaunchOptions& options) {
         writeOut(text);
     };
 
+    // The device list first, so that the chips' virtual registers exist for the commands.
+    if (options.openDevices && !openModuleDevices(host)) return 1;
+    QCoreApplication::processEvents();
     std::string commandOutput;
     const bool commandsOk = runStartCommands(host, options, commandOutput);
     writeOut(commandOutput);
     if (!commandsOk) return 1;
-    if (options.openDevices && !openModuleDevices(host)) return 1;
-    QCoreApplication::processEvents();
     if (options.showDevices && !showModuleDevices()) {
         host.error("--show-devices: no device list is open");
         return 1;
     }
 
-    const double states = std::round(*options.seconds * host.statesPerSecond());
-    const bool ran = runSimulatedTime(host, uint64_t(states), [&] {
+    const auto afterSlice = [&] {
         std::fflush(stdout);
         host.updateWindows();
         QCoreApplication::processEvents();
-    });
+    };
+    const bool ran = runSimulatedTime(host, *options.seconds, options.timedCommands, afterSlice, writeOut);
     host.cpu()->onSerialByte = nullptr;
     std::string rest;
     serial.flush(rest);

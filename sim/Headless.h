@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,12 @@ namespace sim {
 
 class Host;
 
+// A host command to run when the simulated time reaches `seconds` (--at).
+struct TimedCommand {
+    double seconds = 0;
+    std::string line;
+};
+
 struct LaunchOptions {
     bool headless = false;
     std::string firmware;                 // empty: none
@@ -21,6 +28,7 @@ struct LaunchOptions {
     bool moduleGiven = false;             // --module was on the command line
     uint32_t crystalHz = 12'000'000;
     std::vector<std::string> commands;    // --command, in order
+    std::vector<TimedCommand> timedCommands;   // --at, in order of time, then as given
     bool openDevices = false;
     bool showDevices = false;             // implies openDevices
     std::optional<double> seconds;        // --for
@@ -66,10 +74,20 @@ bool openModuleDevices(Host& host);
 // row does. False when no device list is open.
 bool showModuleDevices();
 
+// Runs `seconds` of simulated time from now in slices of a tenth of a
+// second, with `afterSlice` between slices. Each timed command runs at the
+// first instruction boundary at or after its time; its output goes to
+// `print`. False (message through the host) when a command fails or the
+// simulation does not advance; true when the module stops it.
+bool runSimulatedTime(Host& host, double seconds, const std::vector<TimedCommand>& commands,
+                      const std::function<void()>& afterSlice,
+                      const std::function<void(const std::string&)>& print);
+
 // The headless run: firmware (its symbols exist when the module starts), set-up,
-// commands, --open-devices, the simulated time, the window-update callbacks,
-// then the text of every open module window on stdout. Serial output goes to stdout as it is sent. Gives the exit code:
-// 0, or 1 after a load or run error (message on stderr).
+// --open-devices, the commands, --show-devices, the simulated time with the
+// --at commands and the window-update callbacks, then the text of every open
+// module window on stdout. Serial output goes to stdout as it is sent. Gives
+// the exit code: 0, or 1 after a load or run error (message on stderr).
 int runHeadless(const LaunchOptions& options);
 
 }  // namespace sim

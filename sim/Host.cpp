@@ -303,11 +303,7 @@ void Host::advanceStates(uint64_t count) {
     updateEventAt();
 }
 
-AgsiTimerHandle Host::createTimer(AgsiCallback callback) {
-    const AgsiTimerHandle handle = timers_.create(callback);
-    timerCount_ = std::max(timerCount_, handle);
-    return handle;
-}
+AgsiTimerHandle Host::createTimer(AgsiCallback callback) { return timers_.create(callback); }
 
 bool Host::setTimer(AgsiTimerHandle handle, uint32_t count) {
     const bool ok = timers_.set(handle, count, machine_.states);
@@ -316,12 +312,7 @@ bool Host::setTimer(AgsiTimerHandle handle, uint32_t count) {
 }
 
 // The core calls advance() only from the first timer's due time on.
-void Host::updateEventAt() {
-    uint64_t first = UINT64_MAX;
-    for (AgsiTimerHandle h = 1; h <= timerCount_; ++h)
-        if (auto due = timers_.dueTime(h)) first = std::min(first, *due);
-    machine_.eventAt = first;
-}
+void Host::updateEventAt() { machine_.eventAt = timers_.nextDue().value_or(UINT64_MAX); }
 
 void Host::setProcessor(std::unique_ptr<Processor> processor) {
     processor_ = std::move(processor);

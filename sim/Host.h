@@ -271,7 +271,6 @@ private:
     std::map<std::string, std::string> targetKeys_;
     std::vector<Interrupt> interrupts_;
     std::array<uint8_t, 4> portDrive_{0xFF, 0xFF, 0xFF, 0xFF};
-    AgsiTimerHandle timerCount_ = 0;   // handles 1..timerCount_ exist
     uint32_t lastMemoryAddress_ = 0;
     uint32_t crystalHz_ = kDefaultCrystalHz;
     bool advancing_ = false;

@@ -280,18 +280,26 @@ void MainWindow::startUp(const LaunchOptions& options) {
     host_.setCrystalHz(options.crystalHz);
     if (!options.firmware.empty()) openFirmware(QString::fromStdString(options.firmware));
     setUpHost(host_, options);
+    if (!options.openDevices) {
+        runCommands(options);
+        return;
+    }
+    // After the main window is shown, so that the module's window comes on
+    // top; the commands after it, so that the chips' virtual registers exist.
+    QTimer::singleShot(0, this, [this, options] {
+        const bool opened = openModuleDevices(host_);
+        if (opened) QApplication::processEvents();
+        runCommands(options);
+        if (opened && options.showDevices && !showModuleDevices())
+            host_.error("--show-devices: no device list is open");
+        refreshViews();
+    });
+}
+
+void MainWindow::runCommands(const LaunchOptions& options) {
     std::string out;
     runStartCommands(host_, options, out);
     appendOutput(QString::fromStdString(out));
-    if (options.openDevices) {
-        // After the main window is shown, so that the module's window comes on top.
-        QTimer::singleShot(0, this, [this, showDevices = options.showDevices] {
-            if (!openModuleDevices(host_)) return;
-            QApplication::processEvents();
-            if (showDevices && !showModuleDevices()) host_.error("--show-devices: no device list is open");
-            refreshViews();
-        });
-    }
 }
 
 void MainWindow::fillPeripheralsMenu() {

@@ -65,6 +65,7 @@ private:
     QWidget* buildSerialBox();
     QWidget* buildCommandBox();
     void startUp(const LaunchOptions& options);
+    void runCommands(const LaunchOptions& options);   // the --command lines
     void fillPeripheralsMenu();
 
     // No host call is under way and no modal dialog runs.

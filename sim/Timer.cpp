@@ -10,16 +10,21 @@ AgsiTimerHandle TimerQueue::create(AgsiCallback callback) {
     return AgsiTimerHandle(timers_.size());
 }
 
+void TimerQueue::disarm(AgsiTimerHandle handle) {
+    Entry& t = timers_[handle - 1];
+    if (t.armed) order_.erase(keyOf(t, handle));
+    t.armed = false;
+}
+
 bool TimerQueue::set(AgsiTimerHandle handle, uint32_t count, uint64_t now) {
     if (handle < 1 || handle > timers_.size()) return false;
+    disarm(handle);
     Entry& t = timers_[handle - 1];
-    if (count == AGSI_TIMER_STOP || !t.callback) {
-        t.armed = false;
-        return count == AGSI_TIMER_STOP;
-    }
+    if (count == AGSI_TIMER_STOP || !t.callback) return count == AGSI_TIMER_STOP;
     t.armed = true;
     t.due = now + std::max<uint64_t>(count, 1);
     t.armOrder = nextArmOrder_++;
+    order_.insert(keyOf(t, handle));
     return true;
 }
 
@@ -32,21 +37,27 @@ std::optional<uint64_t> TimerQueue::dueTime(AgsiTimerHandle handle) const {
     return timers_[handle - 1].due;
 }
 
+std::optional<uint64_t> TimerQueue::nextDue() const {
+    if (order_.empty()) return std::nullopt;
+    return std::get<0>(*order_.begin());
+}
+
 std::optional<TimerQueue::Due> TimerQueue::takeNextDue(uint64_t until) {
-    Entry* next = nullptr;
-    for (Entry& t : timers_) {
-        if (!t.armed || t.due > until) continue;
-        if (!next || t.due < next->due || (t.due == next->due && t.armOrder < next->armOrder))
-            next = &t;
-    }
-    if (!next) return std::nullopt;
-    next->armed = false;
-    return Due{AgsiTimerHandle(next - timers_.data() + 1), next->due, next->callback};
+    if (order_.empty() || std::get<0>(*order_.begin()) > until) return std::nullopt;
+    const AgsiTimerHandle handle = std::get<2>(*order_.begin());
+    Entry& t = timers_[handle - 1];
+    disarm(handle);
+    return Due{handle, t.due, t.callback};
 }
 
 void TimerQueue::rebase(uint64_t now) {
-    for (Entry& t : timers_)
-        if (t.armed) t.due = t.due > now ? t.due - now : 0;
+    order_.clear();
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        Entry& t = timers_[i];
+        if (!t.armed) continue;
+        t.due = t.due > now ? t.due - now : 0;
+        order_.insert(keyOf(t, AgsiTimerHandle(i + 1)));
+    }
 }
 
 }  // namespace sim

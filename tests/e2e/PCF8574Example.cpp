@@ -150,4 +150,37 @@ TEST_F(PCF8574Example, HeadlessRunShowsTheLogAndTheDevice)
     EXPECT_TRUE(contains(window, "| I2C stop"));
 }
 
+// The chip's register exists for --command once --open-devices has opened
+// the list, and --at changes the pins at a simulated time: the firmware
+// reports each change after its time and only then.
+TEST_F(PCF8574Example, CommandsAndTimedCommandsReachTheChip)
+{
+    QProcess process;
+    process.setProgram(binDir() + "/wendra-sim");
+    process.setArguments({"--headless", firmware(), "--xtal", QString::number(kCrystal), "--project", m_project,
+                          "--open-devices", "--command", "dir vtreg", "--at", "0.3:PCF8574_IO_0 = 0xF7",
+                          "--at", "0.25:dir public", "--at", "0.6:PCF8574_IO_0=0x7e", "--for", "0.8"});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    const std::string out = process.readAllStandardOutput().toStdString();
+    const std::string err = process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(process.exitCode(), 0) << err;
+    const size_t listing = out.find("PCF8574_IO_0: uchar, 0xFF\n");
+    const size_t start = out.find(kStartReport);
+    const size_t publics = out.find(" pins uchar\n");   // a variable of the firmware
+    const size_t first = out.find("INT0 1: read 0xf7\nwrite 0xff: ACK\n");
+    const size_t second = out.find("INT0 2: read 0x7e\nwrite 0xff: ACK\n");
+    ASSERT_NE(listing, std::string::npos) << out;
+    ASSERT_NE(start, std::string::npos) << out;
+    ASSERT_NE(publics, std::string::npos) << out;
+    ASSERT_NE(first, std::string::npos) << out;
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_LT(listing, start);
+    EXPECT_LT(start, publics);
+    EXPECT_LT(publics, first);
+    EXPECT_LT(first, second);
+    EXPECT_FALSE(contains(out, "INT0 3")) << out;
+}
+
 }  // namespace

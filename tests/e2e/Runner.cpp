@@ -108,6 +108,7 @@ TEST_F(Runner, HelpAndUsageErrorsNeedNoDisplay) {
     EXPECT_EQ(help.code, 0) << help.err;
     EXPECT_TRUE(contains(help.out, "Usage:")) << help.out;
     EXPECT_TRUE(contains(help.out, "--show-devices")) << help.out;
+    EXPECT_TRUE(contains(help.out, "--at <TIME:COMMAND>")) << help.out;
     const struct {
         QStringList arguments;
         std::string message;

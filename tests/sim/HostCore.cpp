@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -311,6 +312,92 @@ TEST_F(TimerTest, ResetKeepsTheRemainingDelay) {
     host.advanceStates(30);
     EXPECT_EQ(g_fired, (Fired{{'A', 30}}));
 }
+
+// The queue against a plain model: many timers armed, re-armed and stopped in
+// a scrambled order come out by due time, then by the order of arming.
+TEST(TimerQueueOrder, ManyTimersComeOutByDueTimeThenByArming) {
+    TimerQueue queue;
+    struct Armed { uint64_t due; uint64_t order; AgsiTimerHandle handle; };
+    std::vector<Armed> model(41, Armed{0, 0, 0});
+    std::vector<AgsiTimerHandle> handles;
+    for (int i = 0; i < 40; ++i) handles.push_back(queue.create(timerA));
+    uint64_t order = 0;
+    uint32_t scramble = 7;
+    for (int round = 0; round < 3; ++round) {
+        for (AgsiTimerHandle h : handles) {
+            scramble = scramble * 1103515245u + 12345u;
+            const uint32_t count = (scramble >> 16) % 8;   // many equal due times
+            if (round == 2 && h % 5 == 0) {
+                queue.set(h, AGSI_TIMER_STOP, 100);
+                model[h] = {0, 0, 0};
+                continue;
+            }
+            queue.set(h, count, 100);
+            model[h] = {100 + std::max<uint32_t>(count, 1), order++, h};
+        }
+    }
+    std::vector<Armed> expected;
+    for (const Armed& a : model)
+        if (a.handle) expected.push_back(a);
+    std::sort(expected.begin(), expected.end(),
+              [](const Armed& a, const Armed& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    EXPECT_EQ(queue.nextDue(), expected.front().due);
+    std::vector<std::pair<AgsiTimerHandle, uint64_t>> taken, wanted;
+    for (const Armed& a : expected) wanted.push_back({a.handle, a.due});
+    EXPECT_FALSE(queue.takeNextDue(expected.front().due - 1));
+    while (auto due = queue.takeNextDue(UINT64_MAX)) taken.push_back({due->handle, due->due});
+    EXPECT_EQ(taken, wanted);
+    EXPECT_FALSE(queue.nextDue());
+    for (AgsiTimerHandle h : handles) EXPECT_FALSE(queue.armed(h));
+}
+
+// A 10 ms clock re-armed from its own callback, as a clock chip keeps time:
+// every tick sees the state counter at exactly its due state, so the clock
+// counts from there and does not drift, whatever instructions run.
+uint64_t g_tickPeriod = 0;
+uint64_t g_ticks = 0;
+uint64_t g_lateTicks = 0;
+AgsiTimerHandle g_clockTimer = 0;
+void clockTick() {
+    ++g_ticks;
+    if (AgsiGetStates() != g_ticks * g_tickPeriod) ++g_lateTicks;
+    AgsiSetTimer(g_clockTimer, uint32_t(g_tickPeriod));
+}
+
+struct ClockCase {
+    uint32_t crystalHz;
+    bool withCore;
+    uint64_t seconds;
+};
+
+class HostClockTest : public HostTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(HostClockTest, ClockOnARearmedTimerKeepsTime) {
+    const ClockCase c = GetParam();
+    host.setCrystalHz(c.crystalHz);
+    if (c.withCore) {
+        // MUL AB (4 cycles), NOP (1), MOV 30h,31h (2), SJMP back (2): ticks
+        // fall inside instructions of every length.
+        const uint8_t program[] = {0xA4, 0x00, 0x85, 0x31, 0x30, 0x80, 0xF9};
+        std::copy(std::begin(program), std::end(program), host.machine().code.begin());
+        host.reset();
+    } else {
+        host.setProcessor(nullptr);
+    }
+    g_tickPeriod = host.statesPerSecond() / 100;
+    g_ticks = g_lateTicks = 0;
+    g_clockTimer = AgsiCreateTimer(clockTick);
+    AgsiSetTimer(g_clockTimer, uint32_t(g_tickPeriod));
+    const uint64_t total = c.seconds * host.statesPerSecond();
+    // Slices of an odd length, as the main window's are.
+    while (host.states() < total) host.runFor(std::min<uint64_t>(12'345, total - host.states()));
+    EXPECT_EQ(g_ticks, c.seconds * 100);
+    EXPECT_EQ(g_lateTicks, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crystals, HostClockTest,
+                         ::testing::Values(ClockCase{12'000'000, false, 3600}, ClockCase{11'059'200, false, 3600},
+                                           ClockCase{12'000'000, true, 2}, ClockCase{11'059'200, true, 2}));
 
 // ---- Clock ----
 
