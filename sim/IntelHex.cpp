@@ -1,9 +1,9 @@
 #include "sim/IntelHex.h"
 
+#include "sim/FileRead.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace sim {
@@ -129,27 +129,16 @@ HexLoad loadIntelHex(std::string_view text, std::vector<uint8_t>& code) {
 
 HexLoad loadIntelHexFile(const std::string& path, std::vector<uint8_t>& code) {
     HexLoad result;
-    std::string text;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            result.error = path + ": cannot open the file";
-            return result;
-        }
-        in.seekg(0, std::ios::end);
-        std::streamoff size = in.tellg();
-        if (size < 0 || size_t(size) > kMaxFileSize) {
-            result.error = path + ": not an Intel HEX file of 64 KiB code (too large)";
-            return result;
-        }
-        in.seekg(0);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            result.error = path + ": read error";
-            return result;
-        }
+    const FileText file = readRegularFile(path, kMaxFileSize);
+    switch (file.fault) {
+    case FileFault::None: break;
+    case FileFault::CannotOpen: result.error = path + ": cannot open the file"; return result;
+    case FileFault::TooLarge:
+        result.error = path + ": not an Intel HEX file of 64 KiB code (" + file.error + ")";
+        return result;
+    default: result.error = path + ": " + file.error; return result;
     }
-    result = loadIntelHex(text, code);
+    result = loadIntelHex(file.text, code);
     if (!result.ok) result.error = path + ": " + result.error;
     return result;
 }

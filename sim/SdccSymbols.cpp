@@ -1,9 +1,9 @@
 #include "sim/SdccSymbols.h"
 
+#include "sim/FileRead.h"
+
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -134,14 +134,10 @@ std::optional<uint32_t> listingAddress(const std::string& rst, const std::string
     return std::nullopt;
 }
 
-std::optional<std::string> readSmallFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || size_t(size) > kMaxFileSize) return std::nullopt;
-    in.seekg(0);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A listing's text; empty when it cannot be read.
+std::string readListing(const std::filesystem::path& path) {
+    FileText file = readRegularFile(path.string(), kMaxFileSize);
+    return file.ok() ? std::move(file.text) : std::string();
 }
 
 }  // namespace
@@ -208,9 +204,13 @@ SymbolLoad loadSdccSymbols(const std::string& firmware) {
     namespace fs = std::filesystem;
     fs::path cdb = fs::path(firmware).replace_extension(".cdb");
     SymbolLoad result;
-    auto text = readSmallFile(cdb);
-    if (!text) {
+    const FileText file = readRegularFile(cdb.string(), kMaxFileSize);
+    if (file.fault == FileFault::CannotOpen) {
         result.error = cdb.string() + ": cannot read the symbol file (sdcc writes it with --debug)";
+        return result;
+    }
+    if (!file.ok()) {
+        result.error = cdb.string() + ": " + file.error;
         return result;
     }
     fs::path dir = cdb.parent_path();
@@ -218,9 +218,9 @@ SymbolLoad loadSdccSymbols(const std::string& firmware) {
         bool plainName = !module.empty() && module != "." && module != ".." &&
                          module.find_first_of("/\\") == std::string_view::npos;
         if (!plainName) return std::string();
-        return readSmallFile(dir / (std::string(module) + ".rst")).value_or(std::string());
+        return readListing(dir / (std::string(module) + ".rst"));
     };
-    result = parseSdccCdb(*text, listing);
+    result = parseSdccCdb(file.text, listing);
     if (!result.ok) result.error = cdb.string() + ": " + result.error;
     return result;
 }

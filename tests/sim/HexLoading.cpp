@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+
+#include "support/Files.h"
 
 namespace {
 
@@ -82,6 +86,39 @@ TEST(HexLoading, FileErrorsStartWithThePath) {
     auto bad = sim::loadIntelHexFile(path.string(), code);
     EXPECT_EQ(bad.error, path.string() + ": line 1: bad checksum 0xF6, expected 0xF5");
     std::filesystem::remove(path);
+}
+
+// Files whose size the file system does not tell (devices, FIFOs) and files
+// too large for any image are refused without reading them whole, and the
+// code memory stays as it was.
+TEST(HexLoading, RefusesWhatIsNoRegularFileOrTooLarge) {
+    namespace fs = std::filesystem;
+    const fs::path folder = test::FreshTestFolder("wendra-hex-");
+    const fs::path fifo = folder / "fifo.ihx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path zero = folder / "zero.ihx";
+    fs::create_symlink("/dev/zero", zero);
+    const fs::path large = folder / "large.ihx";
+    { std::ofstream(large) << ":00000001FF\n"; }
+    fs::resize_file(large, (16u << 20) + 1);
+
+    struct Case {
+        fs::path path;
+        std::string error;
+    } cases[] = {
+        {fifo, ": not a regular file"},
+        {zero, ": not a regular file"},
+        {folder, ": a folder, not a file"},
+        {large, ": not an Intel HEX file of 64 KiB code (larger than 16 MiB)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> code(0x10000, 0x5A);
+        auto load = sim::loadIntelHexFile(c.path.string(), code);
+        EXPECT_FALSE(load.ok) << c.path;
+        EXPECT_EQ(load.error, c.path.string() + c.error);
+        EXPECT_EQ(code[0], 0x5A) << c.path;
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

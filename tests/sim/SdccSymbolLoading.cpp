@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +82,29 @@ TEST(SdccSymbolParsing, BitWithoutAddressIsAWarningAndOthersStay) {
     ASSERT_EQ(load.symbols.size(), 1u);
     EXPECT_EQ(load.symbols[0].value, in(AGSI_SPACE_DATA, 0x30));
     EXPECT_EQ(load.warnings, std::vector<std::string>{"f: bit variable without an address"});
+}
+
+// A symbol file or listing that is a device or a FIFO is neither read for
+// ever nor waited for.
+TEST(SdccSymbolParsing, SymbolFilesThatAreNoRegularFilesAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path folder = test::FreshTestFolder("wendra-cdb-");
+    fs::create_symlink("/dev/zero", folder / "zero.cdb");
+    ASSERT_EQ(::mkfifo((folder / "fifo.cdb").c_str(), 0600), 0);
+    for (const char* stem : {"zero", "fifo"}) {
+        auto load = sim::loadSdccSymbols((folder / (std::string(stem) + ".ihx")).string());
+        EXPECT_FALSE(load.ok);
+        EXPECT_EQ(load.error, (folder / (std::string(stem) + ".cdb")).string() + ": not a regular file");
+    }
+
+    // A bit variable whose listing is /dev/zero has no address; the rest loads.
+    test::WriteAll(folder / "fw.cdb", "M:m\nS:G$f$0_0$0({1}SB0$1:U),H,0,0\nS:G$a$0_0$0({1}SC:U),E,0,0\nL:G$a$0_0$0:30\n");
+    fs::create_symlink("/dev/zero", folder / "m.rst");
+    auto load = sim::loadSdccSymbols((folder / "fw.ihx").string());
+    ASSERT_TRUE(load.ok) << load.error;
+    ASSERT_EQ(load.symbols.size(), 1u);
+    EXPECT_EQ(load.warnings, std::vector<std::string>{"f: bit variable without an address"});
+    fs::remove_all(folder);
 }
 
 TEST(SdccSymbolParsing, MissingFileIsAClearError) {
