@@ -32,6 +32,8 @@ std::string FileErrorText(int error, const std::string& path)
         return Format("A sharing violation occurred while accessing %s.", name);
     case ENOLCK:
         return Format("A locking violation occurred while accessing %s.", name);
+    case EFBIG:
+        return Format("%s is too large for the file size allowed.", name);
     case ENOSPC:
     case EDQUOT:
         return Format("Disk full while accessing %s.", name);

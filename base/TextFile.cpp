@@ -1,54 +1,48 @@
 #include "base/TextFile.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <cstring>
+
+#include "kit/Files.h"
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-struct LineBuffer {
-    char* data = nullptr;
-    size_t capacity = 0;
-    ~LineBuffer() { std::free(data); }
-};
-
-// The line without its line end; a CR before the LF belongs to the line end.
-std::string WithoutLineEnd(const char* data, size_t length)
+// The line without its line end; CRs before the LF belong to the line end.
+std::string WithoutLineEnd(std::string line)
 {
-    if (length > 0 && data[length - 1] == '\n')
-        --length;
-    if (length > 0 && data[length - 1] == '\r')
-        --length;
-    return std::string(data, length);
-}
-
-int ErrorOr(int error, int fallback)
-{
-    return error != 0 ? error : fallback;
+    while (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
 }
 
 }  // namespace
 
 int ReadTextLines(const std::string& path, const std::function<void(std::string)>& onLine)
 {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
-    if (!file)
-        return ErrorOr(errno, ENOENT);
-    LineBuffer buffer;
-    errno = 0;
-    ssize_t length;
-    while ((length = getline(&buffer.data, &buffer.capacity, file.get())) >= 0) {
-        onLine(WithoutLineEnd(buffer.data, static_cast<size_t>(length)));
-        errno = 0;
-    }
-    if (std::ferror(file.get()))
-        return ErrorOr(errno, EIO);
+    std::string line;
+    bool lineTooLong = false;
+    const int error = kit::readFile(path, kMaxTextFileBytes, false, [&](const char* data, size_t size) {
+        for (const char* end = data + size; data < end;) {
+            const char* newline = static_cast<const char*>(std::memchr(data, '\n', static_cast<size_t>(end - data)));
+            const char* stop = newline ? newline : end;
+            lineTooLong = line.size() + static_cast<size_t>(stop - data) > kMaxTextLineBytes;
+            if (lineTooLong)
+                return false;
+            line.append(data, stop);
+            if (!newline)
+                break;
+            onLine(WithoutLineEnd(std::move(line)));
+            line.clear();
+            data = newline + 1;
+        }
+        return true;
+    });
+    if (lineTooLong)
+        return EFBIG;
+    if (error != 0)
+        return error;
+    if (!line.empty())
+        onLine(WithoutLineEnd(std::move(line)));
     return 0;
 }
 

@@ -2,13 +2,21 @@
 // the chip database and the set-up files share.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
-// Opens path as text, hands every line without its line end (LF or CR LF) to
-// onLine, and closes the file. Gives 0 after reading to the end, else the
-// errno of the failure to open or read (then the lines read so far have been
-// handed on, and no more).
+// The most a text file and one of its lines may hold; far beyond any file the
+// module writes, so that a device (/dev/zero) or a runaway file cannot take
+// the memory.
+constexpr size_t kMaxTextFileBytes = size_t{64} << 20;
+constexpr size_t kMaxTextLineBytes = size_t{16} << 20;
+
+// Opens path as text, hands every line without its line end (LF, with any
+// CRs before it) to onLine, and closes the file. Gives 0 after reading to the
+// end, else the errno of the failure to open or read, EFBIG when the file or
+// one line exceeds its limit (then the lines read so far have been handed on,
+// and no more). Opening does not wait for the writer of a FIFO.
 int ReadTextLines(const std::string& path, const std::function<void(std::string)>& onLine);
 
 // The rules before a line is taken apart: every blank goes, an empty line

@@ -1,10 +1,11 @@
 #include "kit/Ini.h"
 
+#include "kit/Files.h"
 #include "kit/Private.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QSettings>
+#include <cerrno>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -29,23 +30,32 @@ struct IniFile {
     bool crlf = false;
 };
 
-bool readIni(const std::string& path, IniFile& ini) {
-    QFile f(detail::qs(path));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
-    f.close();
-    std::string_view all(bytes.constData(), std::size_t(bytes.size()));
-    ini.crlf = all.find("\r\n") != std::string_view::npos;
+// An ini file holds a few settings; anything larger is no ini file.
+constexpr std::size_t kMaxIniBytes = std::size_t(1) << 20;
+
+enum class IniRead { Read, Missing, Refused };
+
+// Reads the lines of the file; Refused for a file that cannot be read, is too
+// large or is no regular file (which a write then leaves alone).
+IniRead readIni(const std::string& path, IniFile& ini) {
+    std::string all;
+    const int error = readFile(path, kMaxIniBytes, true, [&](const char* data, std::size_t size) {
+        all.append(data, size);
+        return true;
+    });
+    if (error == ENOENT) return IniRead::Missing;
+    if (error != 0) return IniRead::Refused;
+    ini.crlf = all.find("\r\n") != std::string::npos;
     std::size_t start = 0;
     while (start < all.size()) {
         std::size_t nl = all.find('\n', start);
-        if (nl == std::string_view::npos) nl = all.size();
-        std::string line(all.substr(start, nl - start));
+        if (nl == std::string::npos) nl = all.size();
+        std::string line = all.substr(start, nl - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ini.lines.push_back(std::move(line));
         start = nl + 1;
     }
-    return true;
+    return IniRead::Read;
 }
 
 // The section name of a line "[name]", or false for other lines.
@@ -115,7 +125,7 @@ std::string getPrivateProfileString(const std::string& section, const std::strin
     std::string result = defaultValue;
     while (!result.empty() && isBlank(result.back())) result.pop_back();
     IniFile ini;
-    if (readIni(path, ini)) {
+    if (readIni(path, ini) == IniRead::Read) {
         const long header = findSection(ini, section);
         if (header >= 0) {
             const long line = findKey(ini, std::size_t(header), key);
@@ -135,7 +145,7 @@ bool writePrivateProfileString(const std::string& section, const std::string& ke
                                const std::string& value, const std::string& path) {
     if (section.empty() || key.empty()) return false;
     IniFile ini;
-    readIni(path, ini);
+    if (readIni(path, ini) == IniRead::Refused) return false;
     while (!ini.lines.empty() && ini.lines.back().empty()) ini.lines.pop_back();
     const std::string entry = key + "=" + value;
     const long header = findSection(ini, section);
@@ -155,7 +165,7 @@ bool writePrivateProfileString(const std::string& section, const std::string& ke
 bool deletePrivateProfileEntry(const std::string& section, const std::string& key,
                                const std::string& path) {
     IniFile ini;
-    if (!readIni(path, ini)) return true;
+    if (const IniRead read = readIni(path, ini); read != IniRead::Read) return read == IniRead::Missing;
     const long header = findSection(ini, section);
     if (header < 0) return true;
     if (key.empty()) {

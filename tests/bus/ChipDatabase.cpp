@@ -2,6 +2,8 @@
 // reader's line rules and failures, the path rule and the shipped database.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TextFile.h"
 #include "bus/ChipDatabase.h"
 #include "kit/TestSupport.h"
 #include "support/Files.h"
@@ -214,6 +217,39 @@ TEST_F(ChipDatabaseFile, AReadErrorGivesTheFileErrorMessageAndZero)
     EXPECT_EQ(Read(folder), 0);
     EXPECT_TRUE(m_chips.Empty());
     EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{"Access to " + folder + " was denied."}));
+}
+
+// A database that never ends (a device) or holds a line beyond the line
+// limit stops with the file-error message for a file too large; the chips of
+// the sections read before stay, the section being read is dropped.
+TEST_F(ChipDatabaseFile, AFileOrLineBeyondTheLimitGivesTheTooLargeMessage)
+{
+    const std::string zero = (m_dir / "zero.cdb").string();
+    fs::create_symlink("/dev/zero", zero);
+    EXPECT_EQ(Read(zero), 0);
+    EXPECT_TRUE(m_chips.Empty());
+    EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{zero + " is too large for the file size allowed."}));
+
+    m_messages.Clear();
+    const std::string longLine =
+        Write("long.cdb", "[A]\nX:1\n[B]\nY:2\nZ:" + std::string(kMaxTextLineBytes, 'z') + "\n[C]\nX:3\n");
+    EXPECT_EQ(Read(longLine), 0);
+    EXPECT_EQ(Contents(m_chips), (Chips{{"A", {{"X", "1"}}}}));
+    EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{longLine + " is too large for the file size allowed."}));
+}
+
+// Line ends of CR CR LF (a CR LF file copied in text mode once more) read as
+// one line end; a FIFO without a writer reads as an empty file at once.
+TEST_F(ChipDatabaseFile, ExtraCarriageReturnsAndFifosReadCleanly)
+{
+    EXPECT_EQ(Read(Write("crcrlf.cdb", "[A]\r\r\nX:1\r\r\n[B]\r\r\nY:2\r\r\n")), 1);
+    EXPECT_EQ(Contents(m_chips), (Chips{{"A", {{"X", "1"}}}, {"B", {{"Y", "2"}}}}));
+
+    const fs::path fifo = m_dir / "fifo.cdb";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Read(fifo.string()), 1);
+    EXPECT_EQ(Names(m_chips), std::vector<std::string>{""});
+    EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 TEST(ChipDatabasePath, ReplacesEveryExactWendraHlp)

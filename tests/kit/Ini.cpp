@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -86,6 +89,29 @@ TEST_F(IniTest, UnwritablePathFailsAndUnreadableBytesDoNotHarm) {
     EXPECT_EQ(kit::getPrivateProfileString("T", "K3", "NO", 64, p), "u") << "unclosed section, no final line end";
     // A directory is not a file.
     EXPECT_EQ(kit::getPrivateProfileString("S", "K", "NO", 64, dir.path().toStdString()), "NO");
+}
+
+// An ini file that is a device, a FIFO or larger than any ini file reads as
+// absent, without waiting or taking the memory, and a write leaves it alone.
+TEST_F(IniTest, DevicesFifosAndHugeFilesGiveTheDefaultAndAreNotReplaced) {
+    const std::string zero = path("zero.ini");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string fifo = path("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = path("huge.ini");
+    const std::string hugeText = "[S]\nK=v\n" + std::string(2u << 20, ';') + "\n";
+    writeAll(huge, hugeText);
+    for (const std::string& p : {zero, fifo, huge}) {
+        EXPECT_EQ(kit::getPrivateProfileString("S", "K", "NO", 64, p), "NO") << p;
+        EXPECT_FALSE(kit::writePrivateProfileString("S", "K", "w", p)) << p;
+        EXPECT_FALSE(kit::deletePrivateProfileEntry("S", "K", p)) << p;
+    }
+    EXPECT_EQ(readAll(huge), hugeText);
+    struct stat info = {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::lstat(zero.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 TEST_F(IniTest, ProfileKeepsIntegersBySectionAndEntry) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "base/TextFile.h"
 #include "kit/TestSupport.h"
 #include "setup/SetupFile.h"
 #include "support/Files.h"
@@ -381,6 +382,46 @@ TEST_F(SetupFileTest, ReadFailuresReportAndAddNothing)
         ASSERT_EQ(kit::test::messageTexts().size(), 1u);
         EXPECT_NE(kit::test::messageTexts()[0].find(path.string()), std::string::npos);
     }
+}
+
+// Reading stops at the size limits with the file-error message for a file
+// too large: a device that never ends adds nothing, a line beyond the line
+// limit keeps the devices handed on before it and drops the one being read.
+TEST_F(SetupFileTest, ReadingStopsAtTheLimitsWithTheTooLargeMessage)
+{
+    const fs::path zero = dir / "zero.I2C";
+    fs::create_symlink("/dev/zero", zero);
+    int result = -1;
+    EXPECT_TRUE(Load(zero, &result).empty());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(kit::test::messageTexts(),
+              std::vector<std::string>{zero.string() + " is too large for the file size allowed."});
+
+    kit::test::clearMessageTexts();
+    const fs::path longLine = dir / "long.I2C";
+    WriteAll(longLine, SetupFileBlock(Lm75()) + SetupFileBlock(Pcf8574()) + "Symbol: " +
+                           std::string(kMaxTextLineBytes, 's') + "\r\n" + SetupFileBlock(Lm75()));
+    const std::vector<DeviceInfo> devices = Load(longLine, &result);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(Describe(devices[0]), Describe(AfterRoundTrip(Lm75())));
+    EXPECT_EQ(kit::test::messageTexts(),
+              std::vector<std::string>{longLine.string() + " is too large for the file size allowed."});
+}
+
+// CRs before the LF all belong to the line end, so a CR LF file that went
+// through a text-mode copy once more (CR CR LF) loads as written.
+TEST_F(SetupFileTest, CrCrLfLineEndsLoadTheDevices)
+{
+    std::string text = SetupFileBlock(Pcf8574()) + SetupFileBlock(Lm75());
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 3)
+        text.insert(at, "\r");
+    WriteAll(dir / "crcrlf.I2C", text);
+    const std::vector<DeviceInfo> devices = Load(dir / "crcrlf.I2C");
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(Describe(devices[0]), Describe(AfterRoundTrip(Pcf8574())));
+    EXPECT_EQ(Describe(devices[1]), Describe(AfterRoundTrip(Lm75())));
+    EXPECT_TRUE(kit::test::messageTexts().empty());
 }
 
 TEST_F(SetupFileTest, BadInputDoesNoHarm)
