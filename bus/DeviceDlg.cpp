@@ -3,6 +3,8 @@
 #include "bus/DeviceControls.h"
 #include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
+#include "chips/DeviceDS1621.h"
+#include "chips/DeviceLM75A.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/DevicePCF8575.h"
 #include "chips/DeviceTmp.h"
@@ -36,9 +38,11 @@ struct ChipModelEntry {
 };
 
 const ChipModelEntry kChipModels[] = {
+    {"DS1621", Make<CDeviceDS1621>},
     {"PCF8574", Make<CDevicePCF8574>},
     {"PCF8574A", Make<CDevicePCF8574>},
     {"PCF8575", Make<CDevicePCF8575>},
+    {"LM75A", Make<CDeviceLM75A>},
     {"TMP_DEVICE", Make<CDeviceTmp>},
 };
 

@@ -1,0 +1,368 @@
+#include "chips/DeviceLM75A.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "bus/DeviceDlg.h"
+#include "chips/InfoDlg.h"
+#include "host/Format.h"
+#include "host/HostLink.h"
+
+CDeviceLM75A* g_pLM75A = nullptr;
+std::vector<AgsiTimerHandle> g_timerLM75AConv;
+std::vector<AgsiTimerHandle> g_timerLM75AWrite;
+float g_lm75aTempValue = 0.0f;
+
+void LM75AConvTimerProc()
+{
+    if (g_pLM75A != nullptr)
+        g_pLM75A->Convert();
+}
+
+void LM75AWriteTimerProc()
+{
+    if (g_pLM75A != nullptr)
+        g_pLM75A->OnWriteTimer();
+}
+
+void LM75ATempWatchProc()
+{
+    if (g_pLM75A != nullptr)
+        g_pLM75A->OnTempVtregChanged(CDeviceLM75A::kInputEdit);
+}
+
+namespace {
+
+// The slot of a device id, the table grown to hold it.
+AgsiTimerHandle& TimerSlot(std::vector<AgsiTimerHandle>& table, int id)
+{
+    const size_t index = id < 0 ? 0 : size_t(id);
+    if (table.size() <= index)
+        table.resize(index + 1, 0);
+    return table[index];
+}
+
+float ReadFloatVtreg(AgsiVtrHandle handle)
+{
+    uint32_t bits = 0;
+    g_hostFuncs.AgsiReadVTR(handle, &bits);
+    float value;
+    static_assert(sizeof value == sizeof bits);
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void WriteFloatVtreg(AgsiVtrHandle handle, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    g_hostFuncs.AgsiWriteVTR(handle, bits);
+}
+
+// The register text of a set point: "0x" and the image without the bits
+// below the half degree, then the value.
+std::string SetPointText(const char* name, float value)
+{
+    return Format("%s: 0x%04X (%0.1f°C)", name, unsigned(TempToReg(value) & 0xFF80), value);
+}
+
+// The most significant byte of an image (whole degrees, low 8 bits).
+uint8_t Msb(int32_t image) { return uint8_t((image / 256) & 0xFF); }
+
+}  // namespace
+
+int32_t TempToReg(float t)
+{
+    float whole = std::trunc(t);
+    if (!std::isfinite(whole))
+        whole = 0.0f;
+    float f = t - whole;
+    // Whole degrees beyond the 32-bit image wrap as its arithmetic does; the
+    // float is reduced first so that no conversion leaves the int range.
+    const int64_t degrees = int64_t(std::fmod(double(whole), 16777216.0));
+    int32_t image = int32_t(uint32_t(degrees) << 8);
+    if (f - 0.5f >= 0.0f) {
+        image |= 0x80;
+        f -= 0.5f;
+    }
+    if (f - 0.25f >= 0.0f) {
+        image |= 0x40;
+        f -= 0.25f;
+    }
+    if (f - 0.125f >= 0.0f)
+        image |= 0x20;
+    return image;
+}
+
+CDeviceLM75A::CDeviceLM75A(CDeviceDlg* wnd) : m_pWnd(wnd), m_bViewBuilt(0), m_nPointer(0)
+{
+    g_pLM75A = this;
+}
+
+CDeviceLM75A::~CDeviceLM75A()
+{
+    g_pLM75A = nullptr;
+}
+
+void CDeviceLM75A::ShowInfo()
+{
+    CInfoDlg dlg(17, 4, "LM75", nullptr);
+    dlg.doModal();
+}
+
+void CDeviceLM75A::Reset()
+{
+    m_nPointer = 0;
+    m_pWnd->m_bCmdAck = 0;
+    m_bMsbNext = 1;
+    m_nOsLevel = 1;
+    m_fTos = m_fTosPending = 80.0f;
+    m_fThyst = m_fThystPending = 75.0f;
+    m_byConfig = 0;
+    m_fInput = 25.0f;
+    m_fTemperature = 0.5f;
+    m_bOsWired = 0;
+    m_nFaultCount = 0;
+    m_bOsDriven = 0;
+    m_tip.SetParentWnd(m_pWnd);
+    CreateView();
+    DefineTempVtreg();
+    StartConversionTimer();
+}
+
+void CDeviceLM75A::StartConversionTimer()
+{
+    const int id = m_pWnd->m_nId;
+    TimerSlot(g_timerLM75AWrite, id) = g_hostFuncs.AgsiCreateTimer(LM75AWriteTimerProc);
+    TimerSlot(g_timerLM75AConv, id) = g_hostFuncs.AgsiCreateTimer(LM75AConvTimerProc);
+    const float statesPerMs = float(HostClockRate() * 0.001);
+    int convTime = 0;
+    std::string kv[2] = {"ConvTime", ""};
+    if (m_pWnd->GetChipParam(kv) == 0 || std::sscanf(kv[1].c_str(), "%d", &convTime) != 1 || convTime <= 0)
+        convTime = kDefaultConvTime;
+    m_nConvStates = int(std::trunc(float(convTime) * statesPerMs));
+    g_hostFuncs.AgsiSetTimer(TimerSlot(g_timerLM75AConv, id), uint32_t(m_nConvStates));
+}
+
+std::string CDeviceLM75A::CreateView()
+{
+    if (m_bViewBuilt == 1)
+        return "Temperature Sensor";
+    m_bViewBuilt = 1;
+    CDeviceDlg& wnd = *m_pWnd;
+    wnd.AddSysMenuItem("&About LM75A");
+
+    const int h = wnd.m_nRowHeight;
+    kit::Rect row{5, 10, wnd.m_nRowWidth + 5, h + 10};
+    wnd.AddLabel(SetPointText("TOS", m_fTos), row, kTosLabel, 1);
+    wnd.AddLabel(SetPointText("THYST", m_fThyst), row, kThystLabel, 1);
+    wnd.AddLabel(Format("Config: 0x%02X", m_byConfig), row, kConfigLabel, 1);
+    wnd.AddLabel("Conversion: Stop", row, kConversionLabel, 1);
+    wnd.AddLabel(Format("Conv. temp: 0x%04X (%.3f°C)", unsigned(TempToReg(m_fTemperature)), m_fTemperature), row,
+                 kConvTempLabel, 1);
+
+    const int t = row.top;
+    const int b = row.bottom;
+    kit::Rect edit{25, t + h, 100, b + h};
+    wnd.AddMaskEdit("#999.999", "____.___", "  25.000", edit, kInputEdit, 0);
+    kit::Rect unit{105, t + h, 130, b + h};
+    wnd.AddLabel("°C", unit, kUnitLabel, 0);
+    m_fInput = 25.0f;
+    kit::Rect group{5, t, 150, b + h + h / 2};
+    wnd.AddCheckBox("Input temperature", group, kInputGroup, 1, kit::bs::GroupBox);
+
+    const PinInfo& os = wnd.m_info.ADD1_Info;
+    if (!os.SymbolName.empty()) {
+        wnd.AddLabel("O.S.OUT: 1", wnd.m_rcFreeRow, kOsLabel, 1);
+        m_bOsWired = 1;
+        const std::string name = Format("LM75A_OS_%d", wnd.m_nId);
+        m_hOsVtreg = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_BYTE, 1);
+        g_hostFuncs.AgsiWriteVTR(m_hOsVtreg, uint32_t(m_nOsLevel));
+        wnd.SetAdd1Line(m_nOsLevel != 0 ? os.MASK : 0);
+        if (os.SFR == 1) {
+            std::string second = Format("SFR:0x%02x ", unsigned(os.Address.val & 0xFF));
+            for (int bit = 0; bit < 8; ++bit)
+                if (os.MASK == (1u << bit))
+                    second += Format("Bit:%d", bit);
+            m_tip.AddTip(kOsLabel, {"Symbol:" + os.Symbol, second}, kTipBackColor, kTipTextColor);
+        }
+    }
+    return "Temperature Sensor";
+}
+
+void CDeviceLM75A::DefineTempVtreg()
+{
+    const std::string name = Format("LM75A_TEMP_%d", m_pWnd->m_nId);
+    m_hTempVtreg = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_FLOAT, 0);
+    g_lm75aTempValue = m_fInput;
+    WriteFloatVtreg(m_hTempVtreg, m_fInput);
+    m_tip.AddTip(kInputEdit, {"VTREG:", name}, kTipBackColor, kTipTextColor);
+    g_hostFuncs.AgsiSetWatchOnVTR(m_hTempVtreg, LM75ATempWatchProc, 1);
+}
+
+std::string CDeviceLM75A::OnEditValue(unsigned int id, std::string text)
+{
+    if (id != kInputEdit)
+        return "wrong Editelement";
+    float value = 0.0f;
+    if (std::sscanf(text.c_str(), "%f", &value) == 1)
+        m_fInput = value;
+    g_lm75aTempValue = ReadFloatVtreg(m_hTempVtreg);
+    if (g_lm75aTempValue != m_fInput) {
+        g_lm75aTempValue = m_fInput;
+        WriteFloatVtreg(m_hTempVtreg, m_fInput);
+    }
+    return "OK";
+}
+
+void CDeviceLM75A::OnTempVtregChanged(unsigned int id)
+{
+    if (id != kInputEdit)
+        return;
+    g_lm75aTempValue = ReadFloatVtreg(m_hTempVtreg);
+    if (g_lm75aTempValue == m_fInput)
+        return;
+    std::string text = Format("%.3f", g_lm75aTempValue);
+    // The point stands where the mask has it, at index 4.
+    const size_t point = text.find('.');
+    if (point >= 1 && point <= 3)
+        text.insert(0, 4 - point, ' ');
+    m_pWnd->SetEditText(kInputEdit, text);
+}
+
+void CDeviceLM75A::OnCheckButton(unsigned int, int) {}
+
+std::string CDeviceLM75A::OnCommandByte()
+{
+    CDeviceDlg& wnd = *m_pWnd;
+    wnd.m_bCmdDone = 1;
+    if (m_bOsWired == 1 && m_bOsDriven == 1) {
+        m_bOsDriven = 0;
+        if ((m_byConfig & 0x02) != 0) {
+            m_nOsLevel = 1;
+            ShowOs();
+        }
+    }
+    const uint8_t pointer = wnd.m_byData;
+    if (pointer > 3) {
+        wnd.m_bCmdAck = 0;
+        m_nPointer = 0;
+        return Format("Cmd : 0x%02x (Wrong Value)", pointer);
+    }
+    static const char* const kTexts[] = {
+        "Cmd : 0x00 (Read temp)       ",
+        "Cmd : 0x01 (Config)    ",
+        "Cmd : 0x02 (Thyst Set Point)     ",
+        "Cmd : 0x03 (Tos Set Point)     ",
+    };
+    wnd.m_bCmdAck = 1;
+    m_nPointer = pointer;
+    if (pointer != 1)
+        m_bMsbNext = 1;
+    return kTexts[pointer];
+}
+
+void CDeviceLM75A::OnWriteByte()
+{
+    CDeviceDlg& wnd = *m_pWnd;
+    const uint8_t byte = wnd.m_byData;
+    if (m_nPointer == 1) {
+        m_byConfig = byte;
+        wnd.SetLabelText(kConfigLabel, Format("Config: 0x%02X", m_byConfig), 1);
+        wnd.m_bAckRequest = 1;
+    } else if (m_nPointer == 2 || m_nPointer == 3) {
+        const float setPoint = m_nPointer == 3 ? m_fTos : m_fThyst;
+        float& pending = m_nPointer == 3 ? m_fTosPending : m_fThystPending;
+        if (m_bMsbNext == 1)
+            pending = (setPoint - std::trunc(setPoint)) + float(byte);
+        else if ((byte & 0x80) != 0)
+            pending += 0.5f;
+        wnd.m_bAckRequest = 1;
+    }
+    m_bMsbNext = 0;
+}
+
+void CDeviceLM75A::OnReadByte()
+{
+    uint8_t byte = 0;
+    switch (m_nPointer) {
+    case 0: {
+        const int32_t image = TempToReg(m_fTemperature);
+        byte = m_bMsbNext == 1 ? Msb(image) : uint8_t(image & 0xE0);
+        break;
+    }
+    case 1:
+        byte = m_byConfig;
+        break;
+    default: {
+        const int32_t image = TempToReg(m_nPointer == 3 ? m_fTos : m_fThyst);
+        byte = m_bMsbNext == 1 ? Msb(image) : uint8_t(image & 0x80);
+        break;
+    }
+    }
+    m_pWnd->m_byData = byte;
+    m_bMsbNext = 0;
+}
+
+void CDeviceLM75A::OnStop()
+{
+    CommitSetPoint();
+}
+
+void CDeviceLM75A::CommitSetPoint()
+{
+    if (m_nPointer == 3) {
+        m_fTos = m_fTosPending;
+        m_pWnd->SetLabelText(kTosLabel, SetPointText("TOS", m_fTos), 1);
+    } else if (m_nPointer == 2) {
+        m_fThyst = m_fThystPending;
+        m_pWnd->SetLabelText(kThystLabel, SetPointText("THYST", m_fThyst), 1);
+    }
+}
+
+void CDeviceLM75A::OnWriteTimer() {}
+
+int CDeviceLM75A::FaultQueueDepth() const
+{
+    static const int kDepth[] = {1, 2, 4, 6};
+    return kDepth[(m_byConfig >> 3) & 0x03];
+}
+
+void CDeviceLM75A::Convert()
+{
+    const int id = m_pWnd->m_nId;
+    g_hostFuncs.AgsiSetTimer(TimerSlot(g_timerLM75AConv, id), uint32_t(m_nConvStates + id));
+    m_fTemperature = m_fInput;
+    ShowConvTemp();
+    if (m_fTemperature > m_fTos) {
+        ++m_nFaultCount;
+        if (m_nFaultCount >= FaultQueueDepth())
+            m_nOsLevel = 0;
+        m_bOsDriven = 1;
+    } else if (m_fTemperature < m_fThyst && (m_byConfig & 0x02) == 0) {
+        m_nOsLevel = 1;
+    }
+    if (m_bOsDriven == 1 && m_bOsWired == 1)
+        ShowOs();
+}
+
+void CDeviceLM75A::ShowConvTemp()
+{
+    m_pWnd->SetLabelText(kConvTempLabel,
+                         Format("Conv. temp: 0x%04X (%.3f°C)", unsigned(TempToReg(m_fTemperature)), m_fTemperature),
+                         1);
+}
+
+void CDeviceLM75A::ShowOs()
+{
+    const int pin = (m_byConfig & 0x04) == 0 ? m_nOsLevel : 1 - m_nOsLevel;
+    m_pWnd->SetLabelText(kOsLabel, Format("O.S.OUT: %d", pin), 1);
+    g_hostFuncs.AgsiWriteVTR(m_hOsVtreg, uint32_t(pin));
+    m_pWnd->SetAdd1Line(pin != 0 ? m_pWnd->m_info.ADD1_Info.MASK : 0);
+}
+
+void CDeviceLM75A::OnMouseOver(unsigned int id)
+{
+    m_tip.ShowFor(id);
+}

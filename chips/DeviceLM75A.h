@@ -1,0 +1,99 @@
+// The LM75A temperature sensor: a pointer register selects the temperature,
+// configuration, THYST or TOS register. A host timer converts the input
+// temperature (masked edit or the register "LM75A_TEMP_<id>") into the
+// temperature register every "ConvTime" milliseconds and drives the O.S.
+// output (comparator or interrupt mode, fault queue, polarity) into its
+// label, the register "LM75A_OS_<id>" and the wired port bit.
+//
+// Host callbacks carry no context: the timers and the watch serve the most
+// recently created instance only (g_pLM75A).
+#pragma once
+
+#include <agsi/agsi.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bus/InfoTip.h"
+#include "chips/I2cDevice.h"
+
+class CDeviceLM75A : public CI2cDevice {
+public:
+    // Control ids of the model's controls.
+    enum : unsigned int {
+        kTosLabel = 4000,
+        kThystLabel = 4001,
+        kConfigLabel = 4002,
+        kConvTempLabel = 4003,
+        kConversionLabel = 4004,
+        kInputGroup = 4005,
+        kInputEdit = 4006,
+        kUnitLabel = 4007,
+        kOsLabel = 4008,
+    };
+    // The conversion period when "ConvTime" is missing or not positive (ms).
+    static constexpr int kDefaultConvTime = 100;
+
+    explicit CDeviceLM75A(CDeviceDlg* wnd);
+    ~CDeviceLM75A() override;
+
+    void ShowInfo() override;
+    std::string OnEditValue(unsigned int id, std::string text) override;
+    void OnCheckButton(unsigned int id, int state) override;
+    void Reset() override;
+    void OnReadByte() override;
+    void OnWriteByte() override;
+    std::string OnCommandByte() override;
+    std::string CreateView() override;
+    void OnStop() override;
+    void OnMouseOver(unsigned int id) override;
+
+    void StartConversionTimer();
+    void Convert();
+    void DefineTempVtreg();
+    void OnTempVtregChanged(unsigned int id);
+    // The end of a timed set-point write.
+    void OnWriteTimer();
+
+    int m_nOsLevel = 1;
+    CInfoTip m_tip;
+    AgsiVtrHandle m_hTempVtreg = 0;
+    AgsiVtrHandle m_hOsVtreg = 0;
+    CDeviceDlg* m_pWnd = nullptr;
+    int m_bViewBuilt = 0;
+    int m_nPointer = 0;
+    int m_bMsbNext = 1;
+    float m_fTos = 80.0f;
+    float m_fTosPending = 80.0f;
+    float m_fThyst = 75.0f;
+    float m_fThystPending = 75.0f;
+    float m_fTemperature = 0.5f;
+    float m_fInput = 25.0f;
+    uint8_t m_byConfig = 0;
+    int m_nConvStates = 0;
+    int m_bOsWired = 0;
+    int m_bOsDriven = 0;
+    int m_nFaultCount = 0;
+
+private:
+    void ShowOs();
+    void CommitSetPoint();
+    void ShowConvTemp();
+    int FaultQueueDepth() const;
+};
+
+// The register image of a temperature: whole degrees (toward zero) times 256,
+// in 32-bit two's complement, with the fraction bits 0x80, 0x40, 0x20.
+int32_t TempToReg(float t);
+
+extern CDeviceLM75A* g_pLM75A;
+// Timer handles by device id; the tables grow with the ids.
+extern std::vector<AgsiTimerHandle> g_timerLM75AConv;
+extern std::vector<AgsiTimerHandle> g_timerLM75AWrite;
+// The value last read from or written to a "LM75A_TEMP_<id>" register.
+extern float g_lm75aTempValue;
+
+void LM75AConvTimerProc();
+void LM75AWriteTimerProc();
+void LM75ATempWatchProc();
