@@ -6,7 +6,7 @@
 
 #include "bus/DeviceDlg.h"
 #include "chips/InfoDlg.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "host/HostLink.h"
 
 CDeviceDS1621* g_pDS1621 = nullptr;

@@ -6,7 +6,7 @@
 
 #include "bus/DeviceDlg.h"
 #include "chips/InfoDlg.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "host/HostLink.h"
 
 CDeviceLM75A* g_pLM75A = nullptr;

@@ -9,7 +9,7 @@
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceListDlg.h"
 #include "chips/DeviceLM75A.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "kit/TestSupport.h"
 #include "sim/Host.h"
 #include "sim/Vtreg.h"
