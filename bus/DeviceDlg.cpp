@@ -1,60 +1,19 @@
+// The device window: its construction and layout, the chip parameters, the
+// log ring and its view, and its message handlers.
 #include "bus/DeviceDlg.h"
 
+#include "base/Format.h"
+#include "base/NumberText.h"
 #include "bus/DeviceControls.h"
 #include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
-#include "chips/DeviceDS1621.h"
-#include "chips/DeviceLM75A.h"
-#include "chips/DevicePCF8574.h"
-#include "chips/DevicePCF8575.h"
-#include "chips/DeviceTmp.h"
 #include "chips/I2cDevice.h"
-#include "base/Format.h"
 #include "host/HostLink.h"
 #include "kit/Services.h"
 #include "res/Artwork.h"
 #include "res/DeviceDlgTemplate.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
-#include <cstdlib>
-#include <optional>
-
-// ---------------------------------------------------------------------------
-// The chip models, by chip name (compared exactly). One line per model.
-
-namespace {
-
-template <class Model>
-CI2cDevice* Make(CDeviceDlg* wnd)
-{
-    return new Model(wnd);
-}
-
-struct ChipModelEntry {
-    const char* name;
-    CI2cDevice* (*create)(CDeviceDlg*);
-};
-
-const ChipModelEntry kChipModels[] = {
-    {"DS1621", Make<CDeviceDS1621>},
-    {"PCF8574", Make<CDevicePCF8574>},
-    {"PCF8574A", Make<CDevicePCF8574>},
-    {"PCF8575", Make<CDevicePCF8575>},
-    {"LM75A", Make<CDeviceLM75A>},
-    {"TMP_DEVICE", Make<CDeviceTmp>},
-};
-
-}  // namespace
-
-CI2cDevice* CreateChipModel(const std::string& chipName, CDeviceDlg* wnd)
-{
-    for (const ChipModelEntry& entry : kChipModels)
-        if (chipName == entry.name)
-            return entry.create(wnd);
-    return nullptr;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -64,26 +23,6 @@ constexpr unsigned kAdvanceButtonStyle = 0x12;
 constexpr kit::Color kLogIconMask = 0x808000;
 constexpr kit::Color kAdvanceIconMask = 0x00FF00;
 constexpr unsigned kLogExtendedStyles = kit::lvs::ExGridLines | kit::lvs::ExFullRowSelect;
-
-// A decimal number after optional blanks and sign, as "%d" reads it; empty
-// when the text does not start with one.
-std::optional<int> LeadingNumber(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    size_t digits = i;
-    if (digits < text.size() && (text[digits] == '+' || text[digits] == '-'))
-        ++digits;
-    if (digits >= text.size() || !std::isdigit(static_cast<unsigned char>(text[digits])))
-        return std::nullopt;
-    const long long value = std::strtoll(text.c_str() + i, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 // The classic dialog frame and caption. Layouts measured "from the window's
 // corner" use them, whatever frame the platform draws (none before the first

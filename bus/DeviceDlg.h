@@ -188,8 +188,5 @@ private:
     static Control* FindById(const std::vector<Control*>& controls, unsigned int id);
 };
 
-// The chip model for a chip name (exact, case-sensitive match), or null.
-CI2cDevice* CreateChipModel(const std::string& chipName, CDeviceDlg* wnd);
-
 // Drives an output line: AgsiWriteSFR under its MASK when it is an SFR line.
 void WritePinSfr(PinInfo pin, uint32_t value);

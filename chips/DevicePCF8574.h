@@ -12,20 +12,27 @@
 #include <agsi/agsi.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "bus/DeviceRecords.h"
-#include "bus/InfoTip.h"
-#include "chips/I2cDevice.h"
+#include "chips/ChipModel.h"
 
-class CDevicePCF8574 : public CI2cDevice {
+// The controls of its device window.
+namespace pcf8574 {
+constexpr unsigned int kLatchEdit = 4000;
+constexpr unsigned int kPinEdit = 4001;
+constexpr unsigned int kLatchLabel = 4002;  // "A:"
+constexpr unsigned int kPortLabels = 4003;  // "7", "Bits", "0", "Pins:"
+constexpr unsigned int kPortGroup = 4020;
+constexpr unsigned int kInterruptLabel = 4021;
+constexpr unsigned int LatchBox(int bit) { return 4011 - bit; }
+constexpr unsigned int PinBox(int bit) { return 4019 - bit; }
+}  // namespace pcf8574
+
+class CDevicePCF8574 : public CChipModel {
 public:
     explicit CDevicePCF8574(CDeviceDlg* wnd);
     ~CDevicePCF8574() override;
 
-    void ShowInfo() override;
     std::string OnEditValue(unsigned int id, std::string text) override;
     void OnCheckButton(unsigned int id, int state) override;
     void Reset() override;
@@ -33,8 +40,6 @@ public:
     void OnWriteByte() override;
     std::string OnCommandByte() override;
     std::string CreateView() override;
-    void OnStop() override;
-    void OnMouseOver(unsigned int id) override;
 
     // Defines, writes and watches the pin register.
     void DefineVtregs();
@@ -47,10 +52,7 @@ public:
     uint64_t m_nStamp = 0;
     uint8_t m_byReference = 0xFF;
     uint8_t m_byLatch = 0xFF;
-    CInfoTip m_tip;
     AgsiVtrHandle m_hIoVtreg = 0;
-    CDeviceDlg* m_pWnd = nullptr;
-    int m_bViewBuilt = 0;
 
 private:
     void JudgeInterrupt(unsigned pins);
@@ -58,50 +60,3 @@ private:
 
 extern CDevicePCF8574* g_pPCF8574;
 void PCF8574IoWatchProc();
-
-// --- shared by the expanders ---
-
-// A pin text read as a hexadecimal number: blanks around it, an optional
-// "0x" or "0X", then hexadecimal digits only, with a value up to max.
-// Anything else (an empty text, a cleared digit "0x_F", a value too wide)
-// gives nothing, and the expanders then leave their pins as they are.
-std::optional<unsigned> ReadHexValue(const std::string& text, unsigned max);
-
-// The controls of one port: the latch row (label "A:", latch edit, latch
-// boxes, all disabled), the bit numbers above it, the pin row (label
-// "Pins:", pin edit, pin boxes) and the group box around them.
-namespace expander {
-
-struct PortBlock {
-    unsigned int latchLabelId;  // "A:"
-    unsigned int labelId;       // "7", "Bits", "0", "Pins:"
-    unsigned int latchEditId;
-    unsigned int pinEditId;
-    unsigned int firstLatchBoxId;  // bit 7 of the port; bit 0 is first + 7
-    unsigned int firstPinBoxId;
-    unsigned int groupId;
-    const char* groupText;
-    int latchTop;  // the latch row; the bit numbers lie above it, the pins below
-    int groupTop;
-    int groupBottom;
-};
-
-void BuildPortBlock(CDeviceDlg& wnd, const PortBlock& block);
-
-// The interrupt output on the device's first extra line, when it is wired:
-// inactive ("Interrupt: 1", the line released at most once in a host state)
-// or active ("Interrupt: 0", the line pulled low every time). `stamp` is the
-// model's state count of its last line write.
-void JudgeInterrupt(CDeviceDlg& wnd, unsigned int labelId, bool inactive, uint64_t& stamp);
-
-// The pin register.
-uint32_t ReadRegister(AgsiVtrHandle handle);
-void WriteRegister(AgsiVtrHandle handle, uint32_t value);
-
-// The tip of a pin box: "VTREG:", then "<register>^<bit>".
-std::vector<std::string> PinTip(const std::string& registerName, const std::string& bit);
-// The tip of the interrupt label: "Symbol:<symbol>", then "SFR:0x<address> "
-// and "Bit:<n>" for a one-bit mask.
-std::vector<std::string> InterruptTip(const PinInfo& line);
-
-}  // namespace expander

@@ -1,11 +1,12 @@
 #include "chips/DevicePCF8575.h"
 
+#include "base/Format.h"
+#include "base/NumberText.h"
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
-#include "chips/DevicePCF8574.h"
-#include "chips/InfoDlg.h"
-#include "base/Format.h"
-#include "host/HostLink.h"
+#include "chips/ExpanderPorts.h"
+#include "chips/ExtraLine.h"
+#include "chips/VirtualRegister.h"
 
 CDevicePCF8575* g_pPCF8575 = nullptr;
 
@@ -15,17 +16,9 @@ void PCF8575IoWatchProc()
         g_pPCF8575->OnVtregChanged();
 }
 
+using namespace pcf8575;
+
 namespace {
-
-constexpr unsigned int kLatchEditHigh = 4000;
-constexpr unsigned int kPinEditHigh = 4001;
-constexpr unsigned int kLatchEditLow = 4002;
-constexpr unsigned int kPinEditLow = 4003;
-constexpr unsigned int kInterruptLabel = 4038;
-
-// Port 0 is bits 15..8, Port 1 bits 7..0.
-constexpr unsigned int LatchBox(int bit) { return bit >= 8 ? 4020 - bit : 4028 - bit; }
-constexpr unsigned int PinBox(int bit) { return bit >= 8 ? 4028 - bit : 4036 - bit; }
 
 bool IsBit(unsigned value, int bit) { return ((value >> bit) & 1u) != 0; }
 
@@ -33,7 +26,7 @@ std::string UpperByte(unsigned value) { return Format("0x%02X", value & 0xFF); }
 
 }  // namespace
 
-CDevicePCF8575::CDevicePCF8575(CDeviceDlg* wnd) : m_pWnd(wnd), m_bViewBuilt(0)
+CDevicePCF8575::CDevicePCF8575(CDeviceDlg* wnd) : CChipModel(wnd)
 {
     g_pPCF8575 = this;
 }
@@ -41,12 +34,6 @@ CDevicePCF8575::CDevicePCF8575(CDeviceDlg* wnd) : m_pWnd(wnd), m_bViewBuilt(0)
 CDevicePCF8575::~CDevicePCF8575()
 {
     g_pPCF8575 = nullptr;
-}
-
-void CDevicePCF8575::ShowInfo()
-{
-    CInfoDlg dlg(2, 4, "PCF8575", nullptr);
-    dlg.doModal();
 }
 
 // The controls are built by the window's CreateView call that follows.
@@ -63,33 +50,30 @@ void CDevicePCF8575::Reset()
 
 void CDevicePCF8575::DefineVtregs()
 {
-    const std::string name = Format("PCF8575_IO_%d", m_pWnd->m_nId);
-    m_hIoVtreg = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_WORD, 0xFFFF);
-    g_hostFuncs.AgsiWriteVTR(m_hIoVtreg, 0xFFFF);
-    g_hostFuncs.AgsiSetWatchOnVTR(m_hIoVtreg, PCF8575IoWatchProc, 1);
+    m_hIoVtreg = DefineWatchedVtreg(Format("PCF8575_IO_%d", m_pWnd->m_nId), AGSI_VTR_WORD, 0xFFFF,
+                                    PCF8575IoWatchProc);
 }
 
 std::string CDevicePCF8575::CreateView()
 {
     if (m_bViewBuilt == 0) {
         m_bViewBuilt = 1;
-        m_pWnd->AddSysMenuItem("&About PCF8575 Simulation");
+        AddInfoMenuItem();
         const int h = m_pWnd->m_nRowHeight;
-        expander::BuildPortBlock(*m_pWnd, {4004, 4004, kLatchEditHigh, kPinEditHigh, LatchBox(15),
-                                           PinBox(15), 4037, "Port 0", 10 + (3 * h) / 2, 10, 5 * h});
+        expander::BuildPortBlock(*m_pWnd, {kPortLabels, kPortLabels, kLatchEditHigh, kPinEditHigh,
+                                           LatchBox(15), PinBox(15), kPortGroups, "Port 0", 10 + (3 * h) / 2, 10, 5 * h});
         const int port1Top = 6 * h + 1 - h / 2;
-        expander::BuildPortBlock(*m_pWnd, {4004, 4004, kLatchEditLow, kPinEditLow, LatchBox(7),
-                                           PinBox(7), 4037, "Port 1", 7 * h + 1, port1Top,
+        expander::BuildPortBlock(*m_pWnd, {kPortLabels, kPortLabels, kLatchEditLow, kPinEditLow,
+                                           LatchBox(7), PinBox(7), kPortGroups, "Port 1", 7 * h + 1, port1Top,
                                            port1Top + (9 * h) / 2});
         const std::string name = Format("PCF8575_IO_%d", m_pWnd->m_nId);
         for (int bit = 0; bit < 16; ++bit)
             m_tip.AddTip(PinBox(bit), expander::PinTip(name, Format("%X", bit)), kTipBackColor,
                          kTipTextColor);
         const PinInfo& add1 = m_pWnd->m_info.ADD1_Info;
-        if (!add1.SymbolName.empty()) {
+        if (IsWired(add1)) {
             m_pWnd->AddLabel("Interrupt: 1", m_pWnd->m_rcFreeRow, kInterruptLabel, 0);
-            if (add1.SFR == 1)
-                m_tip.AddTip(kInterruptLabel, expander::InterruptTip(add1), kTipBackColor, kTipTextColor);
+            AddExtraLineTip(m_tip, kInterruptLabel, add1);
         }
     }
     return "I/O Expander";
@@ -119,7 +103,7 @@ void CDevicePCF8575::JudgeInterrupt(unsigned pins)
 void CDevicePCF8575::ShowPins(unsigned pins)
 {
     m_bShowingPins = true;
-    expander::WriteRegister(m_hIoVtreg, pins);
+    WriteVtreg(m_hIoVtreg, pins);
     m_pWnd->SetEditText(kPinEditHigh, Format("0x%02x", pins >> 8));
     m_pWnd->SetEditText(kPinEditLow, Format("0x%02x", pins & 0xFF));
     m_bShowingPins = false;
@@ -160,7 +144,7 @@ std::string CDevicePCF8575::OnEditValue(unsigned int id, std::string text)
             v &= ~(1u << bit);
         }
     }
-    if (cleared || expander::ReadRegister(m_hIoVtreg) != v) {
+    if (cleared || ReadVtreg(m_hIoVtreg) != v) {
         ShowPins(v);
         JudgeInterrupt(v);  // the settled pins, as the echo's pass would judge them
     }
@@ -197,7 +181,7 @@ void CDevicePCF8575::OnWriteByte()
     m_pWnd->SetEditText(kPinEditHigh, UpperByte(pins >> 8));
     m_pWnd->SetEditText(kPinEditLow, UpperByte(pins));
     m_pWnd->m_bCmdAck = 1;
-    expander::WriteRegister(m_hIoVtreg, pins);
+    WriteVtreg(m_hIoVtreg, pins);
     m_bWriting = 0;
 }
 
@@ -217,7 +201,7 @@ void CDevicePCF8575::OnReadByte()
 void CDevicePCF8575::OnCheckButton(unsigned int /*id*/, int /*state*/)
 {
     const unsigned pins = ReadPins();
-    expander::WriteRegister(m_hIoVtreg, pins);
+    WriteVtreg(m_hIoVtreg, pins);
     m_pWnd->SetEditText(kPinEditHigh, UpperByte(pins >> 8));
     m_pWnd->SetEditText(kPinEditLow, UpperByte(pins));
     JudgeInterrupt(pins);
@@ -225,15 +209,8 @@ void CDevicePCF8575::OnCheckButton(unsigned int /*id*/, int /*state*/)
 
 void CDevicePCF8575::OnVtregChanged()
 {
-    const uint32_t v = expander::ReadRegister(m_hIoVtreg);
+    const uint32_t v = ReadVtreg(m_hIoVtreg);
     OnEditValue(0, Format("%x", v));
     m_pWnd->SetEditText(kPinEditHigh, UpperByte(v >> 8));
     m_pWnd->SetEditText(kPinEditLow, UpperByte(v));
-}
-
-void CDevicePCF8575::OnStop() {}
-
-void CDevicePCF8575::OnMouseOver(unsigned int id)
-{
-    m_tip.ShowFor(id);
 }

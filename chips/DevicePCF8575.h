@@ -11,15 +11,26 @@
 #include <cstdint>
 #include <string>
 
-#include "bus/InfoTip.h"
-#include "chips/I2cDevice.h"
+#include "chips/ChipModel.h"
 
-class CDevicePCF8575 : public CI2cDevice {
+// The controls of its device window. Port 0 is bits 15..8, Port 1 bits 7..0.
+namespace pcf8575 {
+constexpr unsigned int kLatchEditHigh = 4000;
+constexpr unsigned int kPinEditHigh = 4001;
+constexpr unsigned int kLatchEditLow = 4002;
+constexpr unsigned int kPinEditLow = 4003;
+constexpr unsigned int kPortLabels = 4004;  // "A:", "7", "Bits", "0", "Pins:" of both ports
+constexpr unsigned int kPortGroups = 4037;
+constexpr unsigned int kInterruptLabel = 4038;
+constexpr unsigned int LatchBox(int bit) { return bit >= 8 ? 4020 - bit : 4028 - bit; }
+constexpr unsigned int PinBox(int bit) { return bit >= 8 ? 4028 - bit : 4036 - bit; }
+}  // namespace pcf8575
+
+class CDevicePCF8575 : public CChipModel {
 public:
     explicit CDevicePCF8575(CDeviceDlg* wnd);
     ~CDevicePCF8575() override;
 
-    void ShowInfo() override;
     std::string OnEditValue(unsigned int id, std::string text) override;
     void OnCheckButton(unsigned int id, int state) override;
     void Reset() override;
@@ -27,8 +38,6 @@ public:
     void OnWriteByte() override;
     std::string OnCommandByte() override;
     std::string CreateView() override;
-    void OnStop() override;
-    void OnMouseOver(unsigned int id) override;
 
     // Defines, writes and watches the pin register.
     void DefineVtregs();
@@ -42,10 +51,7 @@ public:
     int m_bMsbNext = 1;
     int m_nReference = 0xFFFF;
     int m_nLatch = 0xFFFF;
-    CInfoTip m_tip;
     AgsiVtrHandle m_hIoVtreg = 0;
-    CDeviceDlg* m_pWnd = nullptr;
-    int m_bViewBuilt = 0;
 
 private:
     void JudgeInterrupt(unsigned pins);

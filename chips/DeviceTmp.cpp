@@ -1,22 +1,11 @@
 #include "chips/DeviceTmp.h"
 
 #include "bus/DeviceDlg.h"
-#include "chips/InfoDlg.h"
-
-CDeviceTmp::CDeviceTmp(CDeviceDlg* wnd) : m_pWnd(wnd), m_bViewBuilt(0) {}
-
-void CDeviceTmp::ShowInfo()
-{
-    CInfoDlg dlg(2, 4, "PCF8583", nullptr);
-    dlg.doModal();
-}
 
 std::string CDeviceTmp::OnEditValue(unsigned int, std::string)
 {
     return "a";
 }
-
-void CDeviceTmp::OnCheckButton(unsigned int, int) {}
 
 void CDeviceTmp::Reset()
 {
@@ -37,11 +26,4 @@ std::string CDeviceTmp::CreateView()
 {
     m_bViewBuilt = 1;
     return "Temperature Sensor";
-}
-
-void CDeviceTmp::OnStop() {}
-
-void CDeviceTmp::OnMouseOver(unsigned int id)
-{
-    m_tip.ShowFor(id);
 }

@@ -26,7 +26,8 @@ public:
     // A data byte is in m_byData; set m_bAckRequest to acknowledge it.
     virtual void OnWriteByte() = 0;
     // A command byte is in m_byData; leave m_bCmdAck as the answer and set
-    // m_bCmdDone when the data phase starts. The result goes to line 3999.
+    // m_bCmdDone when the data phase starts. The result goes to the command
+    // status line.
     virtual std::string OnCommandByte() = 0;
     // Builds the controls on the first call only; returns the description.
     virtual std::string CreateView() = 0;
@@ -35,3 +36,7 @@ public:
     // The mouse is over a control of the model (its id) or the window (0).
     virtual void OnMouseOver(unsigned int id) = 0;
 };
+
+// The chip model for a chip name (exact, case-sensitive match), or null
+// (ChipModelTable.cpp).
+CI2cDevice* CreateChipModel(const std::string& chipName, CDeviceDlg* wnd);

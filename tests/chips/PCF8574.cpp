@@ -4,7 +4,9 @@
 
 #include <random>
 
+#include "base/NumberText.h"
 #include "chips/DevicePCF8574.h"
+#include "chips/ExtraLine.h"
 #include "chips/InfoDlg.h"
 #include "chips/PCF857xFixture.h"
 #include "base/Format.h"
@@ -171,7 +173,7 @@ TEST_F(PCF8574Test, InterruptTipAppendsNoBitForAWiderMask)
 {
     PinInfo line = test::InterruptLine(Add1::Sfr);
     line.MASK = 0x0C;
-    EXPECT_EQ(expander::InterruptTip(line), (std::vector<std::string>{"Symbol:P3.2", "SFR:0xb0 "}));
+    EXPECT_EQ(ExtraLineTip(line), (std::vector<std::string>{"Symbol:P3.2", "SFR:0xb0 "}));
 }
 
 // The master writes 0x0F, the user pulls pin 0 low, the master writes 0x0F again.

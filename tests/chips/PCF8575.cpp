@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "base/NumberText.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/DevicePCF8575.h"
 #include "chips/PCF857xFixture.h"

@@ -1,0 +1,46 @@
+#include "chips/ChipModelTable.h"
+
+#include "chips/DeviceDS1621.h"
+#include "chips/DeviceLM75A.h"
+#include "chips/DevicePCF8574.h"
+#include "chips/DevicePCF8575.h"
+#include "chips/DeviceTmp.h"
+#include "chips/I2cDevice.h"
+
+namespace {
+
+template <class Model>
+CI2cDevice* Make(CDeviceDlg* wnd)
+{
+    return new Model(wnd);
+}
+
+const ChipModelRow kRows[] = {
+    {"DS1621", Make<CDeviceDS1621>, 6, 4, "DS1261", "&About DS1261 Simulation"},
+    {"PCF8574", Make<CDevicePCF8574>, 2, 4, "PCF8574", "&About PCF8574 Simulation"},
+    {"PCF8574A", Make<CDevicePCF8574>, 2, 4, "PCF8574", "&About PCF8574 Simulation"},
+    {"PCF8575", Make<CDevicePCF8575>, 2, 4, "PCF8575", "&About PCF8575 Simulation"},
+    {"LM75A", Make<CDeviceLM75A>, 17, 4, "LM75", "&About LM75A"},
+    {"TMP_DEVICE", Make<CDeviceTmp>, 2, 4, "PCF8583", nullptr},
+};
+
+}  // namespace
+
+std::span<const ChipModelRow> ChipModelTable()
+{
+    return kRows;
+}
+
+const ChipModelRow* FindChipModelRow(const std::string& chipName)
+{
+    for (const ChipModelRow& row : kRows)
+        if (chipName == row.chipName)
+            return &row;
+    return nullptr;
+}
+
+CI2cDevice* CreateChipModel(const std::string& chipName, CDeviceDlg* wnd)
+{
+    const ChipModelRow* row = FindChipModelRow(chipName);
+    return row != nullptr ? row->create(wnd) : nullptr;
+}

@@ -1,0 +1,24 @@
+#include "chips/VirtualRegister.h"
+
+#include "host/HostLink.h"
+
+AgsiVtrHandle DefineWatchedVtreg(const std::string& name, uint32_t type, uint32_t value,
+                                 AgsiCallback onWrite)
+{
+    const AgsiVtrHandle handle = g_hostFuncs.AgsiDefineVTR(name.c_str(), type, value);
+    g_hostFuncs.AgsiWriteVTR(handle, value);
+    g_hostFuncs.AgsiSetWatchOnVTR(handle, onWrite, 1);
+    return handle;
+}
+
+uint32_t ReadVtreg(AgsiVtrHandle handle)
+{
+    uint32_t value = 0;
+    g_hostFuncs.AgsiReadVTR(handle, &value);
+    return value;
+}
+
+void WriteVtreg(AgsiVtrHandle handle, uint32_t value)
+{
+    g_hostFuncs.AgsiWriteVTR(handle, value);
+}

@@ -1,0 +1,69 @@
+// A device window's layout against a golden file, and what the golden-file
+// check reports when a text differs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bus/DeviceDlg.h"
+#include "chips/PCF857xFixture.h"
+#include "support/Files.h"
+#include "support/Golden.h"
+
+namespace {
+
+class GoldenTest : public test::ExpanderTest {};
+
+// The checks of a failing comparison compare, whatever the run's mode.
+class NoGoldenUpdate {
+public:
+    NoGoldenUpdate()
+    {
+        if (const char* value = std::getenv("WENDRA_UPDATE_GOLDEN"))
+            m_saved = value;
+        unsetenv("WENDRA_UPDATE_GOLDEN");
+    }
+    ~NoGoldenUpdate()
+    {
+        if (!m_saved.empty())
+            setenv("WENDRA_UPDATE_GOLDEN", m_saved.c_str(), 1);
+    }
+
+private:
+    std::string m_saved;
+};
+
+// The two port blocks of the 16-bit expander with the interrupt label below.
+TEST_F(GoldenTest, PCF8575LayoutMatchesItsGoldenFile)
+{
+    CDeviceDlg* dlg = AddExpander("PCF8575", 0x40);
+    EXPECT_TRUE(test::MatchesGolden(test::LayoutDump(*dlg, 4000), "pcf8575-layout.txt"));
+}
+
+TEST_F(GoldenTest, ADifferenceNamesItsFirstLineAndKeepsTheText)
+{
+    CDeviceDlg* dlg = AddExpander("PCF8575", 0x40);
+    std::string text = test::LayoutDump(*dlg, 4000);
+    const size_t secondLine = text.find('\n') + 1;
+    text.insert(secondLine, "[4999] static \"extra\" @ 0,0 1,1\n");
+
+    NoGoldenUpdate compare;
+    const ::testing::AssertionResult result = test::MatchesGolden(text, "pcf8575-layout.txt");
+    ASSERT_FALSE(result);
+    const std::string message = result.message();
+    EXPECT_NE(message.find("differs at line 2"), std::string::npos) << message;
+    EXPECT_NE(message.find("actual: \"[4999] static \"extra\" @ 0,0 1,1\""), std::string::npos) << message;
+    const char* bin = std::getenv("WENDRA_BIN_DIR");
+    EXPECT_EQ(test::ReadAll(std::string(bin != nullptr ? bin : ".") + "/pcf8575-layout.txt"), text);
+}
+
+TEST(Golden, AMissingFileFailsWithHowToWriteIt)
+{
+    NoGoldenUpdate compare;
+    const ::testing::AssertionResult result = test::MatchesGolden("text\n", "no-such-golden.txt");
+    ASSERT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find("WENDRA_UPDATE_GOLDEN=1"), std::string::npos)
+        << result.message();
+}
+
+}  // namespace
