@@ -44,5 +44,5 @@ std::string FileErrorText(int error, const std::string& path)
 
 void ReportFileError(int error, const std::string& path)
 {
-    kit::messageBox(FileErrorText(error, path));
+    kit::fileErrorBox(FileErrorText(error, path));
 }

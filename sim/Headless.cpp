@@ -2,6 +2,7 @@
 
 #include "kit/Inspect.h"
 #include "kit/ListCtrl.h"
+#include "kit/Services.h"
 #include "kit/TestSupport.h"
 #include "sim/Cpu8051.h"
 #include "sim/Host.h"
@@ -110,7 +111,10 @@ struct LaunchParser {
     LaunchParser() {
         parser.setApplicationDescription(
             "8051 simulator host for the Wendra I2C chip module.\n"
-            "Without --headless it opens the main window.");
+            "Without --headless it opens the main window.\n"
+            "A headless run prints every message box's title and text on stderr as it\n"
+            "is answered, and exits with 1 when a file could not be read or written\n"
+            "(a file-error message was shown), as after a load or run error.");
         parser.addOptions({headless, project, module, xtal, command, at, openDevices, showDevices, forTime});
         parser.addPositionalArgument("firmware", "Intel HEX firmware (.ihx) to load.", "[firmware.ihx]");
     }
@@ -308,6 +312,7 @@ bool runSimulatedTime(Host& host, double seconds, const std::vector<TimedCommand
 }
 
 int runHeadless(const LaunchOptions& options) {
+    const size_t fileErrorsBefore = kit::fileErrorBoxCount();
     Host host;
     host.setOutput(printErr);
     host.setCrystalHz(options.crystalHz);
@@ -354,6 +359,10 @@ int runHeadless(const LaunchOptions& options) {
     writeOut(windows.empty() ? "=== no open module windows ===\n" : "=== open module windows ===\n" + windows);
     if (!windows.empty() && windows.back() != '\n') writeOut("\n");
     std::fflush(stdout);
+    if (const size_t failed = kit::fileErrorBoxCount() - fileErrorsBefore; failed > 0) {
+        host.error(std::to_string(failed) + " file error(s) reported; see the message boxes above");
+        return 1;
+    }
     return 0;
 }
 

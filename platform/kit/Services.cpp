@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace kit {
 
 namespace {
@@ -18,6 +20,29 @@ std::string& caption() {
     static std::string c = "Wendra";
     return c;
 }
+
+std::size_t& fileErrorBoxes() {
+    static std::size_t count = 0;
+    return count;
+}
+
+const char* buttonName(int id) {
+    switch (id) {
+    case IdCancel: return "Cancel";
+    case IdYes: return "Yes";
+    case IdNo: return "No";
+    default: return "OK";
+    }
+}
+
+// With no one to read the box, what it says must not vanish.
+int answerUnattended(const std::string& caption, const std::string& text, int answer) {
+    const std::string line = "[message box \"" + caption + "\"] " + text + " [" + buttonName(answer) + "]\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return answer;
+}
+
 }  // namespace
 
 void setApplicationCaption(const std::string& c) { caption() = c; }
@@ -30,10 +55,11 @@ int messageBox(const std::string& text, unsigned type, const std::string& cap) {
     int result = IdOk;
     if (detail::answerMessageBox(text, type, result)) return result;
     const unsigned buttons = type & 0xF;
-    if (detail::isOffscreen()) return buttons == mb::YesNo ? IdYes : IdOk;
+    const std::string& title = cap.empty() ? caption() : cap;
+    if (detail::isOffscreen()) return answerUnattended(title, text, buttons == mb::YesNo ? IdYes : IdOk);
     detail::cancelModeOfActiveWindow();
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(detail::qs(cap.empty() ? caption() : cap));
+    box.setWindowTitle(detail::qs(title));
     box.setText(detail::qs(text));
     switch (type & 0xF0) {
     case mb::IconError: box.setIcon(QMessageBox::Critical); break;
@@ -53,6 +79,13 @@ int messageBox(const std::string& text, unsigned type, const std::string& cap) {
     default: return IdOk;
     }
 }
+
+int fileErrorBox(const std::string& text) {
+    ++fileErrorBoxes();
+    return messageBox(text, mb::Ok);
+}
+
+std::size_t fileErrorBoxCount() { return fileErrorBoxes(); }
 
 void beep() {
     detail::countBeep();

@@ -4,6 +4,7 @@
 
 #include "kit/Types.h"
 
+#include <cstddef>
 #include <string>
 
 namespace kit {
@@ -30,7 +31,14 @@ const std::string& applicationCaption();
 int messageBox(const std::string& text);
 // With buttons and icon from mb:: flags, and a caption (empty: the
 // application's). Returns the button chosen (IdOk, IdCancel, IdYes, IdNo).
+// Answered without a person (offscreen, no hook), its caption, text and
+// answer go to stderr.
 int messageBox(const std::string& text, unsigned type, const std::string& caption = {});
+// The message box of a file error (one OK button), counted, so that a run
+// without a person can tell that a file failed.
+int fileErrorBox(const std::string& text);
+// The file-error boxes shown since the program started.
+std::size_t fileErrorBoxCount();
 
 // The system beep (counted for tests).
 void beep();

@@ -109,6 +109,7 @@ TEST_F(Runner, HelpAndUsageErrorsNeedNoDisplay) {
     EXPECT_TRUE(contains(help.out, "Usage:")) << help.out;
     EXPECT_TRUE(contains(help.out, "--show-devices")) << help.out;
     EXPECT_TRUE(contains(help.out, "--at <TIME:COMMAND>")) << help.out;
+    EXPECT_TRUE(contains(help.out, "file-error message")) << help.out;
     const struct {
         QStringList arguments;
         std::string message;
@@ -184,6 +185,47 @@ TEST_F(Runner, DeviceListOfTheProjectTalksToTheFirmware) {
     const std::string windows = run.out.substr(run.out.find("=== open module windows ==="));
     EXPECT_TRUE(contains(windows, "Placeholder.I2C")) << windows;   // the list's title names the set-up file
     EXPECT_TRUE(contains(windows, "TMP_DEVICE")) << windows;
+}
+
+// Without a person the module's message boxes go to stderr, and a file that
+// could not be read fails the run, after the window report as usual.
+TEST_F(Runner, FileErrorsOfAHeadlessRunReachStderrAndExitWithOne) {
+    if (!QFile::exists(binDir() + "/Wendra.so")) GTEST_SKIP() << "Wendra.so is not built";
+    const QString project = scratch.filePath("project");
+    ASSERT_TRUE(QDir().mkpath(project));
+    const QByteArray winPos = "[Version]\nVersion=0.1\n[Window Info]\nIDC_LISTI2C=3c, 12c, 28, 258\n"
+                              "[Project Info]\nIDC_LISTI2C=";
+    const QString lonelyModule = scratch.filePath("lonely/Wendra.so");
+    ASSERT_TRUE(QDir().mkpath(scratch.filePath("lonely")));
+    ASSERT_TRUE(QFile::copy(binDir() + "/Wendra.so", lonelyModule));
+    const struct {
+        const char* what;
+        QByteArray remembered;
+        QString module;
+        std::string message;
+    } cases[] = {
+        {"remembered set-up file missing", "Gone.I2C", {}, (project + "/Gone.I2C was not found.").toStdString()},
+        {"remembered set-up file a device", "Zero.I2C", {},
+         (project + "/Zero.I2C is too large for the file size allowed.").toStdString()},
+        {"chip database missing", "", lonelyModule,
+         (scratch.filePath("lonely/I2CChip.cdb") + " was not found.").toStdString()},
+    };
+    ASSERT_TRUE(QFile::link("/dev/zero", project + "/Zero.I2C"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(project + "/WinPos.ini");
+        QFile ini(project + "/WinPos.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(winPos + c.remembered + "\n");
+        ini.close();
+        QStringList arguments = {"--headless", example(), "--project", project, "--open-devices", "--for", "0.1"};
+        if (!c.module.isEmpty()) arguments << "--module" << c.module;
+        const Outcome run = runSimulator(arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(contains(run.err, "[message box")) << run.err;
+        EXPECT_TRUE(contains(run.err, c.message + " [OK]")) << run.err;
+        EXPECT_TRUE(contains(run.out, "=== open module windows ===")) << run.out;
+    }
 }
 
 }  // namespace
