@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -125,6 +126,29 @@ int WriteBlocksReplacing(const std::string& name, const std::vector<DeviceInfo>&
     return error;
 }
 
+// "3", "3 and 7", "3, 7 and 9"; beyond ten lines the rest are counted.
+std::string LineList(const std::vector<size_t>& lines)
+{
+    constexpr size_t kNamed = 10;
+    const size_t named = std::min(lines.size(), kNamed);
+    std::string text;
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            text += (i + 1 == named && lines.size() <= kNamed) ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    if (lines.size() > kNamed)
+        text += Format(" and %d more", static_cast<int>(lines.size() - kNamed));
+    return text;
+}
+
+void ReportRefusedLines(const std::string& path, const std::vector<size_t>& lines)
+{
+    const char* const what = lines.size() == 1 ? "Line %s of %s holds a text longer than %d characters; it was not read."
+                                               : "Lines %s of %s hold texts longer than %d characters; they were not read.";
+    kit::messageBox(Format(what, LineList(lines).c_str(), path.c_str(), static_cast<int>(kMaxSetupText)));
+}
+
 }  // namespace
 
 std::string SetupFileBlock(const DeviceInfo& device)
@@ -178,6 +202,7 @@ SetupFileReader::SetupFileReader(AddDeviceFn addDevice)
 
 void SetupFileReader::ReadLine(std::string line)
 {
+    ++m_lineNumber;
     if (!CleanLine(line))
         return;
     if (IsSectionLine(line)) {
@@ -227,9 +252,9 @@ void SetupFileReader::ReadKey(const std::string& key, const std::string& value)
         if (m_section != 0)
             return;
         if (key == "DevName")
-            m_record.DevName = value;
+            ReadText(m_record.DevName, value);
         else if (key == "DevType")
-            m_record.DevType = value;
+            ReadText(m_record.DevType, value);
         else
             m_record.DevAddr = ParseSetupHex(value);
     } else if (key == "Address.Mask") {
@@ -251,12 +276,20 @@ void SetupFileReader::ReadKey(const std::string& key, const std::string& value)
     } else if (key == "MASK") {
         pin.MASK = static_cast<uint8_t>(ParseSetupHex(value));
     } else if (key == "Address.Name") {
-        pin.Address.Name = value;
+        ReadText(pin.Address.Name, value);
     } else if (key == "SymbolName") {
-        pin.SymbolName = value;
+        ReadText(pin.SymbolName, value);
     } else if (key == "Symbol") {
-        pin.Symbol = value;
+        ReadText(pin.Symbol, value);
     }
+}
+
+void SetupFileReader::ReadText(std::string& field, const std::string& value)
+{
+    if (value.size() > kMaxSetupText)
+        m_refusedLines.push_back(m_lineNumber);
+    else
+        field = value;
 }
 
 void SetupFileReader::Finish()
@@ -269,12 +302,14 @@ void SetupFileReader::Finish()
 int ReadSetupFileDevices(const std::string& path, const SetupFileReader::AddDeviceFn& addDevice)
 {
     SetupFileReader reader(addDevice);
-    if (const int error = ReadTextLines(path, [&](std::string line) { reader.ReadLine(std::move(line)); })) {
+    const int error = ReadTextLines(path, [&](std::string line) { reader.ReadLine(std::move(line)); });
+    if (error != 0)
         ReportFileError(error, path);
-        return 0;
-    }
-    reader.Finish();
-    return 1;
+    else
+        reader.Finish();
+    if (!reader.RefusedLines().empty())
+        ReportRefusedLines(path, reader.RefusedLines());
+    return error == 0 ? 1 : 0;
 }
 
 int WriteSetupFileDevices(const std::string& path, const std::vector<DeviceInfo>& devices)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "agsi/agsi.h"
 #include "bus/DeviceRecords.h"
 
 // The marker line that opens every device block.
@@ -14,9 +15,14 @@ extern const char* const kSetupFileMarker;
 // One device's block as the writer puts it out, CR LF line ends.
 std::string SetupFileBlock(const DeviceInfo& device);
 
+// The longest text a set-up file may give a name or symbol: one that fits
+// the host's symbol names.
+constexpr size_t kMaxSetupText = SYMBOL_NAME_SIZE - 1;
+
 // Reads a set-up file line by line. One record serves the whole file and is
 // not reset between devices: a key missing from a block keeps the value of
-// the device read before it.
+// the device read before it. A text longer than kMaxSetupText is refused:
+// its field keeps what it held, and the line is noted.
 class SetupFileReader {
 public:
     using AddDeviceFn = std::function<void(const DeviceInfo&)>;
@@ -27,16 +33,21 @@ public:
     void ReadLine(std::string line);
     // The end of the file: hands on the last device, if one was started.
     void Finish();
+    // The numbers (from 1) of the lines whose text was refused.
+    const std::vector<size_t>& RefusedLines() const { return m_refusedLines; }
 
 private:
     void ReadSection(const std::string& name);
     void ReadKey(const std::string& key, const std::string& value);
+    void ReadText(std::string& field, const std::string& value);
     PinInfo& CurrentPin();
 
     AddDeviceFn m_addDevice;
     DeviceInfo m_record;
     int m_section = 0;
     bool m_started = false;
+    size_t m_lineNumber = 0;
+    std::vector<size_t> m_refusedLines;
 };
 
 // Hexadecimal ("0x" optional) and decimal (sign optional) values of key
@@ -48,7 +59,7 @@ uint32_t ParseSetupDecimal(const std::string& text);
 // Reads the file at path and hands every device to addDevice. Gives 1 after
 // reading to the end; 0 when the file cannot be opened or a file error ends
 // the reading, after the file-error message (the device being read is then
-// not handed on).
+// not handed on). Refused texts are named, by line, in one message.
 int ReadSetupFileDevices(const std::string& path, const SetupFileReader::AddDeviceFn& addDevice);
 
 // Writes the devices to the file at path. With no device, the message

@@ -438,11 +438,81 @@ TEST_F(SetupFileTest, BadInputDoesNoHarm)
     const std::string longText(100000, 'x');
     WriteAll(dir / "long.I2C", "[SCL_Info]\r\nDevName: " + longText + "\r\nSymbol: " + longText + "[" + "\r\n" +
                                    std::string(100000, '[') + "\r\n" + longText + "\r\n");
+    kit::test::clearMessageTexts();
     const std::vector<DeviceInfo> devices = Load(dir / "long.I2C", &result);
     EXPECT_EQ(result, 1);
     ASSERT_EQ(devices.size(), 1u);
-    EXPECT_EQ(devices[0].DevName, longText);
+    EXPECT_EQ(devices[0].DevName, "") << "a name beyond the symbol limit is refused";
     EXPECT_EQ(devices[0].SCL_Info.Symbol, "");
+    EXPECT_EQ(kit::test::messageTexts(),
+              std::vector<std::string>{"Line 2 of " + (dir / "long.I2C").string() +
+                                       " holds a text longer than 259 characters; it was not read."});
+}
+
+// Every text field takes at most the host's symbol length; a longer value (a
+// name of megabytes included) is refused at reading, its line is named, the
+// field keeps what it held and the rest of the file is read as usual.
+TEST_F(SetupFileTest, TextsBeyondTheSymbolLimitAreRefusedByLine)
+{
+    const std::string longest(kMaxSetupText, 'n');
+    const std::string tooLong(kMaxSetupText + 1, 'n');
+    struct Case {
+        const char* key;
+        std::string DeviceInfo::*device;
+        std::string PinInfo::*pin;
+    } cases[] = {
+        {"DevName", &DeviceInfo::DevName, nullptr},
+        {"DevType", &DeviceInfo::DevType, nullptr},
+        {"SymbolName", nullptr, &PinInfo::SymbolName},
+        {"Symbol", nullptr, &PinInfo::Symbol},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        kit::test::clearMessageTexts();
+        const std::string key = std::string(c.key) + ": ";
+        // Line 4 (in the SCL section) is cut too long, then the same key of
+        // the second device takes the longest value allowed.
+        std::string first = SetupFileBlock(Pcf8574());
+        const size_t at = first.find(key);
+        first.replace(at, first.find("\r\n", at) - at, key + tooLong);
+        std::string second = SetupFileBlock(Lm75());
+        const size_t at2 = second.find(key);
+        second.replace(at2, second.find("\r\n", at2) - at2, key + longest);
+        const fs::path file = dir / "names.I2C";
+        WriteAll(file, first + second);
+        const size_t line = static_cast<size_t>(std::count(first.begin(), first.begin() + at, '\n')) + 1;
+
+        const std::vector<DeviceInfo> devices = Load(file);
+        ASSERT_EQ(devices.size(), 2u);
+        DeviceInfo wantFirst = AfterRoundTrip(Pcf8574());
+        DeviceInfo wantSecond = AfterRoundTrip(Lm75());
+        if (c.device) {
+            wantFirst.*c.device = "";
+            wantSecond.*c.device = longest;
+        } else {
+            wantFirst.SCL_Info.*c.pin = "";
+            wantSecond.SCL_Info.*c.pin = longest;
+        }
+        EXPECT_EQ(Describe(devices[0]), Describe(wantFirst));
+        EXPECT_EQ(Describe(devices[1]), Describe(wantSecond));
+        EXPECT_EQ(kit::test::messageTexts(),
+                  std::vector<std::string>{"Line " + std::to_string(line) + " of " + file.string() +
+                                           " holds a text longer than 259 characters; it was not read."});
+    }
+
+    kit::test::clearMessageTexts();
+    const std::string huge(4u << 20, 'h');
+    WriteAll(dir / "huge.I2C", "[SCL_Info]\r\nDevName: " + huge + "\r\nDevType: T\r\n[SDA_Info]\r\n"
+                               "Address.Name: " + huge + "\r\nSymbol: " + huge + "\r\nSymbol: S\r\n");
+    const std::vector<DeviceInfo> devices = Load(dir / "huge.I2C");
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].DevName, "");
+    EXPECT_EQ(devices[0].DevType, "T");
+    EXPECT_EQ(devices[0].SDA_Info.Address.Name, "");
+    EXPECT_EQ(devices[0].SDA_Info.Symbol, "S");
+    EXPECT_EQ(kit::test::messageTexts(),
+              std::vector<std::string>{"Lines 2, 5 and 6 of " + (dir / "huge.I2C").string() +
+                                       " hold texts longer than 259 characters; they were not read."});
 }
 
 TEST_F(SetupFileTest, SaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
