@@ -335,15 +335,19 @@ void CDeviceLM75A::Convert()
     g_hostFuncs.AgsiSetTimer(TimerSlot(g_timerLM75AConv, id), uint32_t(m_nConvStates + id));
     m_fTemperature = m_fInput;
     ShowConvTemp();
+    bool released = false;
     if (m_fTemperature > m_fTos) {
         ++m_nFaultCount;
         if (m_nFaultCount >= FaultQueueDepth())
             m_nOsLevel = 0;
         m_bOsDriven = 1;
     } else if (m_fTemperature < m_fThyst && (m_byConfig & 0x02) == 0) {
+        released = m_nOsLevel == 0;
         m_nOsLevel = 1;
     }
-    if (m_bOsDriven == 1 && m_bOsWired == 1)
+    // A comparator release is shown also after a command byte cleared
+    // m_bOsDriven: a firmware that polls the sensor must see O.S. return.
+    if (m_bOsWired == 1 && (m_bOsDriven == 1 || released))
         ShowOs();
 }
 

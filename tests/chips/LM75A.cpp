@@ -416,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, LM75AFaultQueue,
                                            FaultQueue{0x18, 6}),
                          [](const auto& info) { return "Depth" + std::to_string(info.param.depth); });
 
-TEST_F(LM75ATest, ComparatorModeKeepsTheOutputWhenACommandByteCameBetween)
+TEST_F(LM75ATest, ComparatorModeReleasesBelowThystAlsoAfterACommandByte)
 {
     Open();
     SetInput(90.0f);
@@ -424,10 +424,16 @@ TEST_F(LM75ATest, ComparatorModeKeepsTheOutputWhenACommandByteCameBetween)
     ASSERT_EQ(OsLevel(), 0);
     Point(0);
     EXPECT_EQ(OsLevel(), 0) << "comparator mode: a pointer byte releases nothing";
+    SetInput(77.0f);
+    Conversion();
+    Point(0);
+    EXPECT_EQ(OsLevel(), 0) << "between THYST and TOS";
+    // A firmware that polls the temperature sends a pointer byte between
+    // every two conversions; the output still returns below THYST.
     SetInput(70.0f);
     Conversion();
-    EXPECT_EQ(OsLevel(), 0) << "not shown: no conversion above TOS since the pointer byte";
-    EXPECT_EQ(m_chip->m_nOsLevel, 1);
+    EXPECT_EQ(OsLevel(), 1);
+    EXPECT_EQ(m_chip->m_bOsDriven, 0);
 }
 
 TEST_F(LM75ATest, InterruptModeIsReleasedByAPointerByte)

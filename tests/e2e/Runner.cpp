@@ -5,46 +5,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <string>
 
+#include "support/Simulator.h"
+
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using test::Outcome;
+using test::runSimulator;
 
 QString binDir() { return qEnvironmentVariable("WENDRA_BIN_DIR"); }
 QString sourceDir() { return qEnvironmentVariable("WENDRA_SOURCE_DIR"); }
 QString example() { return sourceDir() + "/examples/placeholder/placeholder.ihx"; }
 const QString kCrystal = "11059200";   // the example's 9600 baud crystal
-
-Outcome runSimulator(const QStringList& arguments, bool withScreen = true) {
-    QProcess process;
-    if (!withScreen) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-        process.setProcessEnvironment(environment);
-    }
-    process.setProgram(binDir() + "/wendra-sim");
-    process.setArguments(arguments);
-    process.start();
-    Outcome run;
-    if (!process.waitForFinished(60'000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "timed out";
-        return run;
-    }
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

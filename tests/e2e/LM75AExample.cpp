@@ -1,0 +1,136 @@
+// The LM75A thermostat example through the headless runner: the firmware
+// programs the set points, reports the temperature every 100 ms and switches
+// its fan on the sensor's O.S. output, while --at raises and lowers the
+// sensor's input temperature at simulated times.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Simulator.h"
+
+namespace {
+
+QString binDir() { return qEnvironmentVariable("WENDRA_BIN_DIR"); }
+QString sourceDir() { return qEnvironmentVariable("WENDRA_SOURCE_DIR"); }
+QString firmware() { return sourceDir() + "/examples/lm75a/lm75a.ihx"; }
+
+const std::string kHeader = "LM75A thermostat\nTOS 0x1e THYST 0x1c\n";
+
+// The serial report's lines: what stdout holds before the module's windows.
+std::vector<std::string> ReportLines(const std::string& out)
+{
+    std::istringstream in(out.substr(0, out.find("=== open module windows ===")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The device window's text dump without its log rows.
+std::string DeviceWindow(const std::string& out)
+{
+    const size_t start = out.find("dialog \"LM75A (ID: 0)\"");
+    if (start == std::string::npos)
+        return {};
+    std::istringstream in(out.substr(start));
+    std::string window;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("    ", 0) != 0)
+            window += line + "\n";
+    return window;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class LM75AExample : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(binDir().isEmpty()) << "WENDRA_BIN_DIR is not set";
+        if (!QFile::exists(binDir() + "/Wendra.so"))
+            GTEST_SKIP() << "Wendra.so is not built";
+        ASSERT_TRUE(QFile::exists(firmware()));
+        ASSERT_TRUE(m_scratch.isValid());
+        // A copy of the example's project: closing the device list writes to it.
+        m_project = m_scratch.filePath("project");
+        ASSERT_TRUE(QDir().mkpath(m_project));
+        const QString examples = sourceDir() + "/examples/lm75a/project/";
+        for (const QString& name : QDir(examples).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(examples + name, m_project + "/" + name));
+    }
+
+    test::Outcome Run(const QStringList& temperatures, const QString& seconds)
+    {
+        QStringList arguments = {"--headless", firmware(), "--xtal", "11059200", "--project", m_project,
+                                 "--show-devices"};
+        for (const QString& at : temperatures)
+            arguments << "--at" << at;
+        arguments << "--for" << seconds;
+        test::Outcome run = test::runSimulator(arguments);
+        EXPECT_EQ(run.code, 0) << run.err;
+        return run;
+    }
+
+    QTemporaryDir m_scratch;
+    QString m_project;
+};
+
+// Above TOS the sensor pulls O.S. low at its next conversion: the firmware
+// reads the new temperature and switches the fan on; the device window shows
+// the active output.
+TEST_F(LM75AExample, TemperatureAboveTosSwitchesTheFanOn)
+{
+    const test::Outcome run = Run({"0.5:LM75A_TEMP_0=35"}, "0.8");
+    EXPECT_EQ(run.out.rfind(kHeader, 0), 0u) << run.out;
+    const std::vector<std::string> lines = ReportLines(run.out);
+    ASSERT_GE(lines.size(), 8u) << run.out;
+    // Every 100 ms one report: 25 degrees until the input changes at 0.5 s.
+    const std::vector<std::string> first(lines.begin() + 2, lines.begin() + 6);
+    EXPECT_EQ(first, std::vector<std::string>(4, "temp 25.000")) << run.out;
+    EXPECT_EQ(lines.back(), "temp 35.000") << run.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "fan on"), 1) << run.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "fan off"), 0) << run.out;
+
+    const std::string window = DeviceWindow(run.out);
+    EXPECT_TRUE(Contains(window, "[4000] static \"TOS: 0x1E00 (30.0°C)")) << window;
+    EXPECT_TRUE(Contains(window, "[4001] static \"THYST: 0x1C00 (28.0°C)")) << window;
+    EXPECT_TRUE(Contains(window, "[4003] static \"Conv. temp: 0x2300 (35.000°C)")) << window;
+    EXPECT_TRUE(Contains(window, "[4006] mask edit \"  35.000\"")) << window;
+    EXPECT_TRUE(Contains(window, "[4008] static \"O.S.OUT: 0")) << window;
+}
+
+// Below THYST the sensor releases O.S. and the firmware switches the fan off;
+// between THYST and TOS nothing changes.
+TEST_F(LM75AExample, TemperatureBelowThystSwitchesTheFanOff)
+{
+    const test::Outcome run =
+        Run({"0.5:LM75A_TEMP_0=35", "0.8:LM75A_TEMP_0 = 29", "1.1:LM75A_TEMP_0=27.25"}, "1.45");
+    const std::vector<std::string> lines = ReportLines(run.out);
+    auto at = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    ASSERT_LT(at("fan off"), std::ptrdiff_t(lines.size())) << run.out;
+    EXPECT_LT(at("temp 25.000"), at("temp 35.000"));
+    EXPECT_LT(at("fan on"), at("temp 29.000")) << run.out;
+    EXPECT_LT(at("temp 29.000"), at("temp 27.250")) << run.out;
+    // The release comes with the conversion that takes 27.25: the report of
+    // the fan follows that temperature's first report, or comes just before it.
+    EXPECT_LE(std::abs(at("temp 27.250") - at("fan off")), 1) << run.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "fan on"), 1) << run.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "fan off"), 1) << run.out;
+    EXPECT_EQ(lines.back(), "temp 27.250") << run.out;
+
+    const std::string window = DeviceWindow(run.out);
+    EXPECT_TRUE(Contains(window, "[4003] static \"Conv. temp: 0x1B40 (27.250°C)")) << window;
+    EXPECT_TRUE(Contains(window, "[4008] static \"O.S.OUT: 1")) << window;
+}
+
+}  // namespace
