@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bus/DeviceDlg.h"
-#include "chips/InfoDlg.h"
 #include "base/Format.h"
+#include "bus/DeviceDlg.h"
 #include "host/HostLink.h"
+
+using namespace ds1621;
 
 CDeviceDS1621* g_pDS1621 = nullptr;
 AgsiTimerHandle g_timerDS1621Conv = 0;
@@ -54,7 +55,7 @@ constexpr uint8_t kTlf = 0x20;
 
 }  // namespace
 
-CDeviceDS1621::CDeviceDS1621(CDeviceDlg* wnd) : m_bConverting(0), m_pWnd(wnd), m_bViewBuilt(0)
+CDeviceDS1621::CDeviceDS1621(CDeviceDlg* wnd) : CChipModel(wnd), m_bConverting(0)
 {
     g_timerDS1621Busy = g_hostFuncs.AgsiCreateTimer(DS1621BusyTimerProc);
     g_timerDS1621Conv = g_hostFuncs.AgsiCreateTimer(DS1621ConvTimerProc);
@@ -64,12 +65,6 @@ CDeviceDS1621::CDeviceDS1621(CDeviceDlg* wnd) : m_bConverting(0), m_pWnd(wnd), m
 CDeviceDS1621::~CDeviceDS1621()
 {
     g_pDS1621 = nullptr;
-}
-
-void CDeviceDS1621::ShowInfo()
-{
-    CInfoDlg dlg(6, 4, "DS1261", nullptr);
-    dlg.doModal();
 }
 
 void CDeviceDS1621::Reset()
@@ -92,7 +87,7 @@ std::string CDeviceDS1621::CreateView()
     if (m_bViewBuilt == 0) {
         m_bViewBuilt = 1;
         CDeviceDlg& wnd = *m_pWnd;
-        wnd.AddSysMenuItem("&About DS1261 Simulation");
+        AddInfoMenuItem();
         const int h = wnd.m_nRowHeight;
         kit::Rect row{5, 10, wnd.m_nRowWidth + 5, 10 + h};
         wnd.AddLabel("TH: 0x" + LineValue(m_nTH, float(WholeDegrees(m_nTH))), row, kThLabel, 1);
@@ -144,8 +139,6 @@ std::string CDeviceDS1621::SetInputTemperature(std::string text)
     m_pWnd->SetLabelText(kConfigLabel, Format("AC: 0x%02X   ", m_byConfig), 0);
     return text;
 }
-
-void CDeviceDS1621::OnCheckButton(unsigned int, int) {}
 
 std::string CDeviceDS1621::OnCommandByte()
 {
@@ -231,9 +224,4 @@ void CDeviceDS1621::OnStop()
         shown += 0.5f;
     }
     m_pWnd->SetLabelText(kConvTempLabel, "Conv. temp: 0x" + LineValue(m_nTemperature, shown), 0);
-}
-
-void CDeviceDS1621::OnMouseOver(unsigned int id)
-{
-    m_tip.ShowFor(id);
 }

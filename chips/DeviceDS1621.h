@@ -13,48 +13,41 @@
 #include <cstdint>
 #include <string>
 
-#include "bus/InfoTip.h"
-#include "chips/I2cDevice.h"
+#include "chips/ChipModel.h"
 
-class CDeviceDS1621 : public CI2cDevice {
+// The controls of its device window.
+namespace ds1621 {
+constexpr unsigned int kThLabel = 4000;
+constexpr unsigned int kTlLabel = 4001;
+constexpr unsigned int kConfigLabel = 4002;
+constexpr unsigned int kCounterLabel = 4003;
+constexpr unsigned int kSlopeLabel = 4004;
+constexpr unsigned int kConversionLabel = 4005;
+constexpr unsigned int kConvTempLabel = 4006;
+constexpr unsigned int kInputGroup = 4007;
+constexpr unsigned int kInputEdit = 4008;
+constexpr unsigned int kUnitLabel = 4009;
+}  // namespace ds1621
+
+class CDeviceDS1621 : public CChipModel {
 public:
-    // Control ids of the model's controls.
-    enum : unsigned int {
-        kThLabel = 4000,
-        kTlLabel = 4001,
-        kConfigLabel = 4002,
-        kCounterLabel = 4003,
-        kSlopeLabel = 4004,
-        kConversionLabel = 4005,
-        kConvTempLabel = 4006,
-        kInputGroup = 4007,
-        kInputEdit = 4008,
-        kUnitLabel = 4009,
-    };
-
     explicit CDeviceDS1621(CDeviceDlg* wnd);
     ~CDeviceDS1621() override;
 
-    void ShowInfo() override;
     std::string OnEditValue(unsigned int id, std::string text) override;
-    void OnCheckButton(unsigned int id, int state) override;
     void Reset() override;
     void OnReadByte() override;
     void OnWriteByte() override;
     std::string OnCommandByte() override;
     std::string CreateView() override;
     void OnStop() override;
-    void OnMouseOver(unsigned int id) override;
 
     // The typed input: cleaned, read into m_fInput, the THF/TLF flags set.
     std::string SetInputTemperature(std::string text);
 
     uint8_t m_bConverting = 0;
-    CDeviceDlg* m_pWnd = nullptr;
     float m_fInput = 25.0f;
     float m_fLatched = 25.0f;
-    CInfoTip m_tip;
-    int m_bViewBuilt = 0;
     uint8_t m_byCommand = 0;
     int m_nTemperature = 0xFFFF;
     uint8_t m_byConfig = 0x88;

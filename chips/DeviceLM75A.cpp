@@ -1,13 +1,19 @@
 #include "chips/DeviceLM75A.h"
 
+#include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
-#include "bus/DeviceDlg.h"
-#include "chips/InfoDlg.h"
 #include "base/Format.h"
+#include "bus/DeviceDlg.h"
+#include "chips/ChipParams.h"
+#include "chips/ExtraLine.h"
+#include "chips/VirtualRegister.h"
 #include "host/HostLink.h"
+
+using namespace lm75a;
 
 CDeviceLM75A* g_pLM75A = nullptr;
 std::vector<AgsiTimerHandle> g_timerLM75AConv;
@@ -29,7 +35,7 @@ void LM75AWriteTimerProc()
 void LM75ATempWatchProc()
 {
     if (g_pLM75A != nullptr)
-        g_pLM75A->OnTempVtregChanged(CDeviceLM75A::kInputEdit);
+        g_pLM75A->OnTempVtregChanged(kInputEdit);
 }
 
 namespace {
@@ -43,22 +49,9 @@ AgsiTimerHandle& TimerSlot(std::vector<AgsiTimerHandle>& table, int id)
     return table[index];
 }
 
-float ReadFloatVtreg(AgsiVtrHandle handle)
-{
-    uint32_t bits = 0;
-    g_hostFuncs.AgsiReadVTR(handle, &bits);
-    float value;
-    static_assert(sizeof value == sizeof bits);
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+float ReadFloatVtreg(AgsiVtrHandle handle) { return std::bit_cast<float>(ReadVtreg(handle)); }
 
-void WriteFloatVtreg(AgsiVtrHandle handle, float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    g_hostFuncs.AgsiWriteVTR(handle, bits);
-}
+void WriteFloatVtreg(AgsiVtrHandle handle, float value) { WriteVtreg(handle, std::bit_cast<uint32_t>(value)); }
 
 // The register text of a set point: "0x" and the image without the bits
 // below the half degree, then the value.
@@ -95,7 +88,7 @@ int32_t TempToReg(float t)
     return image;
 }
 
-CDeviceLM75A::CDeviceLM75A(CDeviceDlg* wnd) : m_pWnd(wnd), m_bViewBuilt(0), m_nPointer(0)
+CDeviceLM75A::CDeviceLM75A(CDeviceDlg* wnd) : CChipModel(wnd), m_nPointer(0)
 {
     g_pLM75A = this;
 }
@@ -103,12 +96,6 @@ CDeviceLM75A::CDeviceLM75A(CDeviceDlg* wnd) : m_pWnd(wnd), m_bViewBuilt(0), m_nP
 CDeviceLM75A::~CDeviceLM75A()
 {
     g_pLM75A = nullptr;
-}
-
-void CDeviceLM75A::ShowInfo()
-{
-    CInfoDlg dlg(17, 4, "LM75", nullptr);
-    dlg.doModal();
 }
 
 void CDeviceLM75A::Reset()
@@ -136,12 +123,11 @@ void CDeviceLM75A::StartConversionTimer()
     const int id = m_pWnd->m_nId;
     TimerSlot(g_timerLM75AWrite, id) = g_hostFuncs.AgsiCreateTimer(LM75AWriteTimerProc);
     TimerSlot(g_timerLM75AConv, id) = g_hostFuncs.AgsiCreateTimer(LM75AConvTimerProc);
-    const float statesPerMs = float(HostClockRate() * 0.001);
-    int convTime = 0;
-    std::string kv[2] = {"ConvTime", ""};
-    if (m_pWnd->GetChipParam(kv) == 0 || std::sscanf(kv[1].c_str(), "%d", &convTime) != 1 || convTime <= 0)
+    int convTime = IntChipParam(*m_pWnd, "ConvTime").value_or(0);
+    if (convTime <= 0)
         convTime = kDefaultConvTime;
-    m_nConvStates = int(std::trunc(float(convTime) * statesPerMs));
+    // The period plus the device id must still be a host timer count.
+    m_nConvStates = int(std::min<uint32_t>(StatesForMs(convTime), INT_MAX));
     g_hostFuncs.AgsiSetTimer(TimerSlot(g_timerLM75AConv, id), uint32_t(m_nConvStates));
 }
 
@@ -151,7 +137,7 @@ std::string CDeviceLM75A::CreateView()
         return "Temperature Sensor";
     m_bViewBuilt = 1;
     CDeviceDlg& wnd = *m_pWnd;
-    wnd.AddSysMenuItem("&About LM75A");
+    AddInfoMenuItem();
 
     const int h = wnd.m_nRowHeight;
     kit::Rect row{5, 10, wnd.m_nRowWidth + 5, h + 10};
@@ -173,20 +159,14 @@ std::string CDeviceLM75A::CreateView()
     wnd.AddCheckBox("Input temperature", group, kInputGroup, 1, kit::bs::GroupBox);
 
     const PinInfo& os = wnd.m_info.ADD1_Info;
-    if (!os.SymbolName.empty()) {
+    if (IsWired(os)) {
         wnd.AddLabel("O.S.OUT: 1", wnd.m_rcFreeRow, kOsLabel, 1);
         m_bOsWired = 1;
         const std::string name = Format("LM75A_OS_%d", wnd.m_nId);
         m_hOsVtreg = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_BYTE, 1);
-        g_hostFuncs.AgsiWriteVTR(m_hOsVtreg, uint32_t(m_nOsLevel));
-        wnd.SetAdd1Line(m_nOsLevel != 0 ? os.MASK : 0);
-        if (os.SFR == 1) {
-            std::string second = Format("SFR:0x%02x ", unsigned(os.Address.val & 0xFF));
-            for (int bit = 0; bit < 8; ++bit)
-                if (os.MASK == (1u << bit))
-                    second += Format("Bit:%d", bit);
-            m_tip.AddTip(kOsLabel, {"Symbol:" + os.Symbol, second}, kTipBackColor, kTipTextColor);
-        }
+        WriteVtreg(m_hOsVtreg, uint32_t(m_nOsLevel));
+        DriveExtraLine(os, m_nOsLevel != 0);
+        AddExtraLineTip(m_tip, kOsLabel, os);
     }
     return "Temperature Sensor";
 }
@@ -194,11 +174,9 @@ std::string CDeviceLM75A::CreateView()
 void CDeviceLM75A::DefineTempVtreg()
 {
     const std::string name = Format("LM75A_TEMP_%d", m_pWnd->m_nId);
-    m_hTempVtreg = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_FLOAT, 0);
     g_lm75aTempValue = m_fInput;
-    WriteFloatVtreg(m_hTempVtreg, m_fInput);
+    m_hTempVtreg = DefineWatchedVtreg(name, AGSI_VTR_FLOAT, std::bit_cast<uint32_t>(m_fInput), LM75ATempWatchProc);
     m_tip.AddTip(kInputEdit, {"VTREG:", name}, kTipBackColor, kTipTextColor);
-    g_hostFuncs.AgsiSetWatchOnVTR(m_hTempVtreg, LM75ATempWatchProc, 1);
 }
 
 std::string CDeviceLM75A::OnEditValue(unsigned int id, std::string text)
@@ -230,8 +208,6 @@ void CDeviceLM75A::OnTempVtregChanged(unsigned int id)
         text.insert(0, 4 - point, ' ');
     m_pWnd->SetEditText(kInputEdit, text);
 }
-
-void CDeviceLM75A::OnCheckButton(unsigned int, int) {}
 
 std::string CDeviceLM75A::OnCommandByte()
 {
@@ -332,7 +308,8 @@ int CDeviceLM75A::FaultQueueDepth() const
 void CDeviceLM75A::Convert()
 {
     const int id = m_pWnd->m_nId;
-    g_hostFuncs.AgsiSetTimer(TimerSlot(g_timerLM75AConv, id), uint32_t(m_nConvStates + id));
+    const uint64_t period = uint64_t(m_nConvStates) + uint64_t(std::max(id, 0));
+    g_hostFuncs.AgsiSetTimer(TimerSlot(g_timerLM75AConv, id), uint32_t(std::min<uint64_t>(period, UINT32_MAX)));
     m_fTemperature = m_fInput;
     ShowConvTemp();
     bool released = false;
@@ -362,11 +339,6 @@ void CDeviceLM75A::ShowOs()
 {
     const int pin = (m_byConfig & 0x04) == 0 ? m_nOsLevel : 1 - m_nOsLevel;
     m_pWnd->SetLabelText(kOsLabel, Format("O.S.OUT: %d", pin), 1);
-    g_hostFuncs.AgsiWriteVTR(m_hOsVtreg, uint32_t(pin));
-    m_pWnd->SetAdd1Line(pin != 0 ? m_pWnd->m_info.ADD1_Info.MASK : 0);
-}
-
-void CDeviceLM75A::OnMouseOver(unsigned int id)
-{
-    m_tip.ShowFor(id);
+    WriteVtreg(m_hOsVtreg, uint32_t(pin));
+    DriveExtraLine(m_pWnd->m_info.ADD1_Info, pin != 0);
 }

@@ -15,39 +15,35 @@
 #include <string>
 #include <vector>
 
-#include "bus/InfoTip.h"
-#include "chips/I2cDevice.h"
+#include "chips/ChipModel.h"
 
-class CDeviceLM75A : public CI2cDevice {
+// The controls of its device window.
+namespace lm75a {
+constexpr unsigned int kTosLabel = 4000;
+constexpr unsigned int kThystLabel = 4001;
+constexpr unsigned int kConfigLabel = 4002;
+constexpr unsigned int kConvTempLabel = 4003;
+constexpr unsigned int kConversionLabel = 4004;
+constexpr unsigned int kInputGroup = 4005;
+constexpr unsigned int kInputEdit = 4006;
+constexpr unsigned int kUnitLabel = 4007;
+constexpr unsigned int kOsLabel = 4008;
+// The conversion period when "ConvTime" is missing or not positive (ms).
+constexpr int kDefaultConvTime = 100;
+}  // namespace lm75a
+
+class CDeviceLM75A : public CChipModel {
 public:
-    // Control ids of the model's controls.
-    enum : unsigned int {
-        kTosLabel = 4000,
-        kThystLabel = 4001,
-        kConfigLabel = 4002,
-        kConvTempLabel = 4003,
-        kConversionLabel = 4004,
-        kInputGroup = 4005,
-        kInputEdit = 4006,
-        kUnitLabel = 4007,
-        kOsLabel = 4008,
-    };
-    // The conversion period when "ConvTime" is missing or not positive (ms).
-    static constexpr int kDefaultConvTime = 100;
-
     explicit CDeviceLM75A(CDeviceDlg* wnd);
     ~CDeviceLM75A() override;
 
-    void ShowInfo() override;
     std::string OnEditValue(unsigned int id, std::string text) override;
-    void OnCheckButton(unsigned int id, int state) override;
     void Reset() override;
     void OnReadByte() override;
     void OnWriteByte() override;
     std::string OnCommandByte() override;
     std::string CreateView() override;
     void OnStop() override;
-    void OnMouseOver(unsigned int id) override;
 
     void StartConversionTimer();
     void Convert();
@@ -57,11 +53,8 @@ public:
     void OnWriteTimer();
 
     int m_nOsLevel = 1;
-    CInfoTip m_tip;
     AgsiVtrHandle m_hTempVtreg = 0;
     AgsiVtrHandle m_hOsVtreg = 0;
-    CDeviceDlg* m_pWnd = nullptr;
-    int m_bViewBuilt = 0;
     int m_nPointer = 0;
     int m_bMsbNext = 1;
     float m_fTos = 80.0f;

@@ -5,6 +5,7 @@
 
 #include "bus/DeviceControls.h"
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "chips/DeviceDS1621.h"
 #include "base/Format.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr uint8_t kAddress = 0x9E;
-using D = CDeviceDS1621;
+namespace D = ::ds1621;
 
 class DS1621Test : public ::testing::Test {
 protected:
@@ -45,7 +46,7 @@ protected:
         m_master.start();
         EXPECT_TRUE(m_master.writeByte(kAddress));
         EXPECT_TRUE(m_master.writeByte(command));
-        m_commandText = Text(3999);
+        m_commandText = Text(IDC_DEV_CMD_STATUS);
         m_master.repeatedStart();
         EXPECT_TRUE(m_master.writeByte(kAddress | 1));
         std::vector<uint8_t> bytes;
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(DS1621Test, PowerOnStateAndControls)
 {
-    EXPECT_EQ(Text(3998), "Dig. Thermometer");
+    EXPECT_EQ(Text(IDC_DEV_DESCRIPTION), "Dig. Thermometer");
     struct Label {
         unsigned int id;
         const char* text;
@@ -271,7 +272,7 @@ TEST_F(DS1621Test, UnknownCommandIsNotAcknowledged)
         m_master.start();
         ASSERT_TRUE(m_master.writeByte(kAddress));
         EXPECT_FALSE(m_master.writeByte(command));
-        EXPECT_EQ(Text(3999), Format("Cmd : 0x%02x (Wrong Value)", command));
+        EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), Format("Cmd : 0x%02x (Wrong Value)", command));
         EXPECT_EQ(m_chip->m_byCommand, 0);
         m_master.stop();
     }
@@ -306,7 +307,7 @@ TEST_F(DS1621Test, InputTextsAndTheTemperatureFlags)
     m_chip->SetInputTemperature("5-   ");
     EXPECT_EQ(Text(D::kConfigLabel), "AC: 0xA8   ");
     EXPECT_EQ(m_chip->m_fLatched, 25.0f) << "an input change latches nothing";
-    EXPECT_EQ(m_chip->OnEditValue(4000, "1"), "wrong Editelement");
+    EXPECT_EQ(m_chip->OnEditValue(D::kThLabel, "1"), "wrong Editelement");
     EXPECT_EQ(m_chip->OnEditValue(D::kInputEdit, " 20.0"), "20.0");
 }
 

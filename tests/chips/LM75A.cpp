@@ -3,10 +3,12 @@
 // masked edit and the register "LM75A_TEMP_<id>", its O.S. output.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "bus/DeviceControls.h"
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "chips/DeviceLM75A.h"
 #include "base/Format.h"
@@ -19,7 +21,7 @@
 namespace {
 
 constexpr uint8_t kAddress = 0x90;
-using L = CDeviceLM75A;
+namespace L = ::lm75a;
 
 class LM75ATest : public ::testing::Test {
 protected:
@@ -128,7 +130,7 @@ TEST(LM75ATempToReg, ImagesOfTemperatures)
 TEST_F(LM75ATest, PowerOnStateRegistersAndControls)
 {
     Open();
-    EXPECT_EQ(Text(3998), "Temperature Sensor");
+    EXPECT_EQ(Text(IDC_DEV_DESCRIPTION), "Temperature Sensor");
     EXPECT_EQ(Text(L::kTosLabel), "TOS: 0x5000 (80.0°C)");
     EXPECT_EQ(Text(L::kThystLabel), "THYST: 0x4B00 (75.0°C)");
     EXPECT_EQ(Text(L::kConfigLabel), "Config: 0x00");
@@ -259,7 +261,7 @@ TEST_F(LM75ATest, ConvTimeMissingOrNotPositiveIsTheDataSheetsPeriod)
         int states;
     };
     const Case cases[] = {{nullptr, 100000}, {"0", 100000}, {"-5", 100000}, {"abc", 100000},
-                          {"250", 250000}, {"7 ms", 7000}};
+                          {"250", 250000}, {"7 ms", 7000}, {"2147483647", INT32_MAX}};
     for (const Case& c : cases) {
         ChipProperties& lm75a = m_list->m_chips["LM75A"];
         lm75a = ChipProperties();
@@ -374,7 +376,7 @@ TEST_F(LM75ATest, PointerBytesAndTheirStatusTexts)
         m_master.start();
         ASSERT_TRUE(m_master.writeByte(kAddress));
         EXPECT_EQ(m_master.writeByte(c.byte), c.ack) << int(c.byte);
-        EXPECT_EQ(Text(3999), c.text);
+        EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), c.text);
         EXPECT_EQ(m_chip->m_nPointer, c.pointer);
         // The rest of a refused transfer is ignored.
         EXPECT_EQ(m_master.writeByte(0x55), c.ack && c.pointer != 0) << int(c.byte);
@@ -524,7 +526,7 @@ TEST_F(LM75ATest, EditValueAnswers)
     Open();
     EXPECT_EQ(m_chip->OnEditValue(L::kInputEdit, "abc"), "OK");
     EXPECT_EQ(m_chip->m_fInput, 25.0f) << "no number: unchanged";
-    EXPECT_EQ(m_chip->OnEditValue(4000, "12.0"), "wrong Editelement");
+    EXPECT_EQ(m_chip->OnEditValue(L::kTosLabel, "12.0"), "wrong Editelement");
     EXPECT_EQ(m_chip->m_fInput, 25.0f);
     EXPECT_EQ(m_chip->OnEditValue(L::kInputEdit, " -12.250"), "OK");
     EXPECT_EQ(sim::bitsToFloat(Register("LM75A_TEMP_0")), -12.25f);
