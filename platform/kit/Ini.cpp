@@ -108,6 +108,8 @@ long findKey(const IniFile& ini, std::size_t header, const std::string& key) {
 
 bool writeIni(const std::string& path, const IniFile& ini) {
     QSaveFile f(detail::qs(path));
+    // A folder that allows no new file still lets a writable file be written.
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly)) return false;
     const char* eol = ini.crlf ? "\r\n" : "\n";
     for (const auto& line : ini.lines) {

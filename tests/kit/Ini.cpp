@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/PlainUser.h"
+
 #include <string>
 
 namespace {
@@ -112,6 +114,27 @@ TEST_F(IniTest, DevicesFifosAndHugeFilesGiveTheDefaultAndAreNotReplaced) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     ASSERT_EQ(::lstat(zero.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// In a folder that allows no new file (so no file can be put beside it and
+// renamed), an ini file that may be written is written in place.
+TEST_F(IniTest, WriteInAFolderThatAllowsNoNewFileWritesInPlace) {
+    const QString folder = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string p = (folder + "/WinPos.ini").toStdString();
+    writeAll(p, "[Version]\nVersion=0.1\n");
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther);
+    QFile::setPermissions(QString::fromStdString(p), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                                         QFile::WriteOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const std::string result = test::RunAsPlainUser([&] {
+        return kit::writePrivateProfileString("Mask Info", "IDC_LISTI2C", "0, 1, 0", p) ? "written" : "refused";
+    });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(result, "written");
+    EXPECT_EQ(readAll(p), "[Version]\nVersion=0.1\n[Mask Info]\nIDC_LISTI2C=0, 1, 0\n");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"WinPos.ini"});
 }
 
 TEST_F(IniTest, ProfileKeepsIntegersBySectionAndEntry) {

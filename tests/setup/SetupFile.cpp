@@ -2,7 +2,9 @@
 // reader's line rules and its one record, failures that keep the old file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +17,7 @@
 #include "kit/TestSupport.h"
 #include "setup/SetupFile.h"
 #include "support/Files.h"
+#include "support/PlainUser.h"
 
 namespace fs = std::filesystem;
 
@@ -329,8 +332,78 @@ TEST_F(SetupFileTest, SaveFailingPartWayKeepsTheOldFile)
 
     EXPECT_EQ(ReadAll(file), old);
     EXPECT_TRUE(Others(file).empty()) << "the temporary file is removed";
-    ASSERT_EQ(kit::test::messageTexts().size(), 1u);
-    EXPECT_NE(kit::test::messageTexts()[0].find(file.string()), std::string::npos);
+    EXPECT_EQ(kit::test::messageTexts(),
+              std::vector<std::string>{file.string() + " is too large for the file size allowed."});
+}
+
+// The messages that the save recorded, one a line.
+std::string SaveAndTellMessages(const fs::path& file, const std::vector<DeviceInfo>& devices)
+{
+    kit::test::clearMessageTexts();
+    WriteSetupFileDevices(file.string(), devices);
+    std::string messages;
+    for (const std::string& text : kit::test::messageTexts())
+        messages += text + "\n";
+    return messages;
+}
+
+// A folder that allows no new file beside the set-up file: the file itself
+// is written in place when it may be written, and a failure part-way puts
+// its old contents back and shows the file-error message.
+TEST_F(SetupFileTest, SaveInAFolderThatAllowsNoNewFileWritesInPlace)
+{
+    fs::permissions(dir, fs::perms::all);   // the plain user reaches it
+    const fs::path folder = dir / "locked";
+    fs::create_directories(folder);
+    const fs::path file = folder / "wiring.I2C";
+    const std::string old = SetupFileBlock(Lm75());
+    WriteAll(file, old);
+    fs::permissions(file, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    EXPECT_EQ(test::RunAsPlainUser([&] { return SaveAndTellMessages(file, {Pcf8574(), Lm75()}); }), "");
+    EXPECT_EQ(ReadAll(file), SetupFileBlock(Pcf8574()) + SetupFileBlock(Lm75()));
+
+    WriteAll(file, old);
+    const std::string failed = test::RunAsPlainUser([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = {};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 2000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        return SaveAndTellMessages(file, {Pcf8574(), Pcf8574(), Pcf8574()});
+    });
+    EXPECT_EQ(failed, file.string() + " is too large for the file size allowed.\n");
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(fs::directory_iterator(folder)->path(), file) << "nothing was put beside it";
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+// A target that is no regular file is written into and stays what it was: a
+// rename would put a plain file in place of a FIFO or a device.
+TEST_F(SetupFileTest, SaveIntoAFifoWritesThroughItAndKeepsIt)
+{
+    const fs::path fifo = dir / "pipe.I2C";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string block = SetupFileBlock(Lm75());
+    ASSERT_LT(block.size(), 4096u) << "fits the pipe's buffer";
+    WriteSetupFileDevices(fifo.string(), {Lm75()});
+    std::string got(8192, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    EXPECT_EQ(got, block);
+    EXPECT_TRUE(kit::test::messageTexts().empty());
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Others(fifo), std::vector<std::string>{});
+
+    // Without a reader nothing can be written: the file-error message, no wait.
+    WriteSetupFileDevices(fifo.string(), {Lm75()});
+    EXPECT_EQ(kit::test::messageTexts().size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(SetupFileTest, SaveThatCannotReplaceReportsAndKeepsWhatIsThere)
