@@ -8,6 +8,8 @@
 #include "base/Format.h"
 #include "host/HostLink.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class Edge { None, SclRise, SclFall, SdaRise, SdaFall };
@@ -314,9 +316,13 @@ void CDeviceDlg::SetSda(int level)
     }
     // No watch fires for the module's own write. The stored level and the
     // previous sample follow the line, so the master's next write of the other
-    // level is seen as the change it is, whatever the line held before.
-    if (!m_samples.empty())
-        m_samples.back().sdaLevel = driven;
+    // level is seen as the change it is, whatever the line held before. The
+    // sample is the one being decoded (the last decoded one between passes):
+    // samples queued behind it keep the levels they were taken with.
+    if (!m_samples.empty()) {
+        const size_t current = std::min(static_cast<size_t>(m_nNextSample), m_samples.size() - 1);
+        m_samples[current].sdaLevel = driven;
+    }
     if (m_pListDlg)
         m_pListDlg->NoteSdaDriven(this, driven);
 }

@@ -1,5 +1,6 @@
 #include "kit/MaskEdit.h"
 
+#include "kit/Graphics.h"
 #include "kit/Private.h"
 #include "kit/Services.h"
 
@@ -59,6 +60,8 @@ bool MaskEdit::setEditMask(const std::string& mask, const std::string& literal,
     const std::string shown = defaultText.empty() ? literal : defaultText;
     text_ = shown;
     setWindowText(shown);
+    // The kit's own font, whatever font the field was given before.
+    setFont(dialogFont());
     return true;
 }
 

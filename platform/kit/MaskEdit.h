@@ -37,7 +37,8 @@ namespace kit {
 class MaskEdit : public Edit {
 public:
     // Sets mask, literal and default text; shows the default text, or the
-    // literal when there is none. Fails when mask and literal differ in length.
+    // literal when there is none, in the kit's font (dialogFont), replacing
+    // a font given before. Fails when mask and literal differ in length.
     bool setEditMask(const std::string& mask, const std::string& literal,
                      const std::string& defaultText);
     const std::string& getMask() const { return mask_; }

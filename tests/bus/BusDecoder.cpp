@@ -9,6 +9,7 @@
 
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceListDlg.h"
+#include "host/HostLink.h"
 #include "chips/I2cDevice.h"
 #include "base/Format.h"
 #include "support/I2cMaster.h"
@@ -463,8 +464,9 @@ TEST_F(BusDecoderTest, AddressCompareWithMemoryBlockBits)
         EXPECT_EQ(m_dlg->m_bAddrMatched, c.matches ? 1 : 0);
         EXPECT_EQ(m_dlg->m_nBlockBits, c.blockBits);
         EXPECT_EQ(result, c.matches ? "-> Acknowlege SET" : Format("wrong addr:0x%02x", c.addressByte));
-        if (c.matches)
+        if (c.matches) {
             EXPECT_EQ(m_dlg->m_bRead, c.addressByte & 1);
+        }
     }
     m_dlg->m_bHasMemory = 0;
     m_dlg->m_nBlockBits = 7;
@@ -492,6 +494,32 @@ TEST_F(BusDecoderTest, BusyChipComparesNoAddress)
     EXPECT_EQ(acks, (std::vector<bool>{false, false}));
     EXPECT_TRUE(Contains(Texts(*m_dlg), "(dev)<- Write"));
     EXPECT_TRUE(chip.calls.empty());
+}
+
+// Samples queued while no pass ran are decoded in one pass. A bit the device
+// drives while decoding one of them changes the stored level of that sample,
+// not of the newest: a STOP queued behind keeps its SDA rise.
+TEST_F(BusDecoderTest, OnePassOverSeveralSamplesKeepsAQueuedStop)
+{
+    FakeChip& chip = InstallFake();
+    chip.toRead = {0x00};
+    m_master.start();
+    ASSERT_TRUE(m_master.writeByte(kAddress | 1));
+    ASSERT_EQ(m_dlg->m_nBitCount, 1) << "the device sends the first bit of 0x00";
+
+    const uint8_t scl = m_dlg->m_info.SCL_Info.MASK;
+    const uint8_t sda = m_dlg->m_info.SDA_Info.MASK;
+    const uint64_t t = HostStates();
+    m_dlg->m_samples.push_back({scl, t + 1, 0, 0});    // SCL rise
+    m_dlg->m_samples.push_back({0, t + 2, 0, 0});      // SCL fall: the device drives its next 0
+    m_dlg->m_samples.push_back({scl, t + 3, 0, 0});    // SCL rise
+    m_dlg->m_samples.push_back({scl, 0, sda, t + 4});  // SDA rise while SCL is high: STOP
+    m_dlg->ProcessSamples();
+
+    EXPECT_EQ(Texts(*m_dlg).back(), "I2C stop");
+    EXPECT_EQ(m_dlg->m_nBusState, 0);
+    EXPECT_EQ(chip.calls, (std::vector<std::string>{"read", "stop"}));
+    EXPECT_EQ(State(), "idle");
 }
 
 TEST_F(BusDecoderTest, PlaceholderChipEndToEnd)

@@ -569,6 +569,23 @@ TEST_F(DeviceDlgTest, SetEditTextReachesTheModelInsideTheCallAndReenters)
     EXPECT_EQ(dlg->GetEditText(4001), "");
 }
 
+// Labels and check boxes take the window's font; a masked edit ends in the
+// kit's own font, which its mask call gives it.
+TEST_F(DeviceDlgTest, MaskEditKeepsTheKitsFontLabelsTakeTheWindowsFont)
+{
+    RecordingModel* model = nullptr;
+    auto dlg = MakeRecordingWindow(model);
+    *dlg->m_pFont = kit::Font("Courier New", 20);
+    kit::Rect row{5, 10, 5 + dlg->m_nRowWidth, 10 + dlg->m_nRowHeight};
+    dlg->AddMaskEdit("HH", "__", "00", row, 4000, 0);
+    dlg->AddLabel("label", row, 4001, 0);
+    dlg->AddCheckBox("box", row, 4002, 0, kit::bs::CheckBox);
+
+    EXPECT_EQ(dlg->m_maskEdits[0]->getFont(), kit::dialogFont());
+    EXPECT_EQ(dlg->m_labels.back()->getFont(), dlg->m_pFont->toQFont());
+    EXPECT_EQ(dlg->m_buttons.back()->getFont(), dlg->m_pFont->toQFont());
+}
+
 TEST_F(DeviceDlgTest, TypingReportsTheFinalTextAndARefusedCharacterSwallowsTheNextChange)
 {
     RecordingModel* model = nullptr;

@@ -1,6 +1,7 @@
 // Masked edit: accept rules, the two-rewrite sequence of typed characters,
 // key-down edits, and change notifications.
 #include "kit/Dialog.h"
+#include "kit/Graphics.h"
 #include "kit/MaskEdit.h"
 #include "kit/TestSupport.h"
 
@@ -97,6 +98,14 @@ TEST(MaskRules, EachMaskCharacterAcceptsItsSet) {
 TEST_F(MaskEditTest, ShowsTheDefaultTextAndKeepsItAsMember) {
     EXPECT_EQ(edit.getWindowText(), "0xFF");
     EXPECT_EQ(edit.getText(), "0xFF");
+}
+
+TEST_F(MaskEditTest, SettingTheMaskGivesTheKitsFont) {
+    const QFont other = kit::mapFont("Courier New", 20);
+    edit.setFont(other);
+    ASSERT_EQ(edit.getFont(), other);
+    ASSERT_TRUE(edit.setEditMask("HH", "__", "00"));
+    EXPECT_EQ(edit.getFont(), kit::dialogFont());
 }
 
 TEST_F(MaskEditTest, AcceptedCharacterRewritesTwiceClearedThenPlaced) {
