@@ -60,6 +60,11 @@ std::string SetPointText(const char* name, float value)
     return Format("%s: 0x%04X (%0.1f°C)", name, unsigned(TempToReg(value) & 0xFF80), value);
 }
 
+std::string ConvTempText(float t)
+{
+    return Format("Conv. temp: 0x%04X (%.3f°C)", unsigned(TempToReg(t)), t);
+}
+
 // The most significant byte of an image (whole degrees, low 8 bits).
 uint8_t Msb(int32_t image) { return uint8_t((image / 256) & 0xFF); }
 
@@ -145,8 +150,7 @@ std::string CDeviceLM75A::CreateView()
     wnd.AddLabel(SetPointText("THYST", m_fThyst), row, kThystLabel, 1);
     wnd.AddLabel(Format("Config: 0x%02X", m_byConfig), row, kConfigLabel, 1);
     wnd.AddLabel("Conversion: Stop", row, kConversionLabel, 1);
-    wnd.AddLabel(Format("Conv. temp: 0x%04X (%.3f°C)", unsigned(TempToReg(m_fTemperature)), m_fTemperature), row,
-                 kConvTempLabel, 1);
+    wnd.AddLabel(ConvTempText(m_fTemperature), row, kConvTempLabel, 1);
 
     const int t = row.top;
     const int b = row.bottom;
@@ -183,8 +187,10 @@ std::string CDeviceLM75A::OnEditValue(unsigned int id, std::string text)
 {
     if (id != kInputEdit)
         return "wrong Editelement";
+    // Only a finite number is a temperature; a NaN or infinity in the
+    // register is replaced by the input.
     float value = 0.0f;
-    if (std::sscanf(text.c_str(), "%f", &value) == 1)
+    if (std::sscanf(text.c_str(), "%f", &value) == 1 && std::isfinite(value))
         m_fInput = value;
     g_lm75aTempValue = ReadFloatVtreg(m_hTempVtreg);
     if (g_lm75aTempValue != m_fInput) {
@@ -330,9 +336,7 @@ void CDeviceLM75A::Convert()
 
 void CDeviceLM75A::ShowConvTemp()
 {
-    m_pWnd->SetLabelText(kConvTempLabel,
-                         Format("Conv. temp: 0x%04X (%.3f°C)", unsigned(TempToReg(m_fTemperature)), m_fTemperature),
-                         1);
+    m_pWnd->SetLabelText(kConvTempLabel, ConvTempText(m_fTemperature), 1);
 }
 
 void CDeviceLM75A::ShowOs()

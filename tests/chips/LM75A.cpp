@@ -509,6 +509,17 @@ TEST_F(LM75ATest, HugeHostValueIsTakenWithoutOverflow)
     EXPECT_EQ(OsLevel(), 0) << "far above TOS";
 }
 
+TEST_F(LM75ATest, NotANumberInTheRegisterIsReplacedByTheInput)
+{
+    Open();
+    SetInput(31.5f);
+    ASSERT_TRUE(host().setVtreg("LM75A_TEMP_0", 0x7FC00000));  // a quiet NaN
+    EXPECT_EQ(m_chip->m_fInput, 31.5f);
+    EXPECT_EQ(sim::bitsToFloat(Register("LM75A_TEMP_0")), 31.5f);
+    EXPECT_EQ(m_chip->OnEditValue(L::kInputEdit, "inf"), "OK");
+    EXPECT_EQ(m_chip->m_fInput, 31.5f);
+}
+
 TEST_F(LM75ATest, TypedInputReachesTheRegister)
 {
     Open();
