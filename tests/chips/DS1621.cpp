@@ -12,6 +12,7 @@
 #include "kit/TestSupport.h"
 #include "sim/Host.h"
 #include "support/I2cMaster.h"
+#include "support/Picture.h"
 #include "support/ModuleHost.h"
 
 namespace {
@@ -104,6 +105,7 @@ TEST_F(DS1621Test, PowerOnStateAndControls)
     EXPECT_EQ(m_chip->m_bConverting, 0);
     EXPECT_EQ(m_dlg->m_bCmdAck, 0);
     EXPECT_EQ(m_chip->m_tip.m_tips.size(), 0u);
+    test::SavePicture(*m_dlg, "ds1621-window.png");
     EXPECT_EQ(m_chip->CreateView(), "Dig. Thermometer");
     EXPECT_EQ(m_dlg->m_labels.size(), 3u + 8u) << "a second CreateView builds nothing";
 }

@@ -16,6 +16,7 @@
 #include "sim/Host.h"
 #include "sim/Vtreg.h"
 #include "support/I2cMaster.h"
+#include "support/Picture.h"
 #include "support/ModuleHost.h"
 
 namespace {
@@ -155,6 +156,7 @@ TEST_F(LM75ATest, PowerOnStateRegistersAndControls)
     EXPECT_EQ(ReadRegister(2, 2), (std::vector<uint8_t>{0x4B, 0x00}));
     EXPECT_EQ(ReadRegister(1, 1), (std::vector<uint8_t>{0x00}));
 
+    test::SavePicture(*m_dlg, "lm75a-window.png");
     EXPECT_EQ(m_chip->CreateView(), "Temperature Sensor");
     EXPECT_EQ(m_dlg->m_labels.size(), 3u + 6u + 1u) << "a second CreateView builds nothing";
 }
