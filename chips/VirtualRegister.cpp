@@ -1,5 +1,7 @@
 #include "chips/VirtualRegister.h"
 
+#include <bit>
+
 #include "host/HostLink.h"
 
 AgsiVtrHandle DefineWatchedVtreg(const std::string& name, uint32_t type, uint32_t value,
@@ -21,4 +23,14 @@ uint32_t ReadVtreg(AgsiVtrHandle handle)
 void WriteVtreg(AgsiVtrHandle handle, uint32_t value)
 {
     g_hostFuncs.AgsiWriteVTR(handle, value);
+}
+
+float ReadFloatVtreg(AgsiVtrHandle handle)
+{
+    return std::bit_cast<float>(ReadVtreg(handle));
+}
+
+void WriteFloatVtreg(AgsiVtrHandle handle, float value)
+{
+    WriteVtreg(handle, std::bit_cast<uint32_t>(value));
 }

@@ -14,3 +14,7 @@ AgsiVtrHandle DefineWatchedVtreg(const std::string& name, uint32_t type, uint32_
 
 uint32_t ReadVtreg(AgsiVtrHandle handle);
 void WriteVtreg(AgsiVtrHandle handle, uint32_t value);
+
+// A float register (type 13) holds the value's bits.
+float ReadFloatVtreg(AgsiVtrHandle handle);
+void WriteFloatVtreg(AgsiVtrHandle handle, float value);
