@@ -49,10 +49,6 @@ AgsiTimerHandle& TimerSlot(std::vector<AgsiTimerHandle>& table, int id)
     return table[index];
 }
 
-float ReadFloatVtreg(AgsiVtrHandle handle) { return std::bit_cast<float>(ReadVtreg(handle)); }
-
-void WriteFloatVtreg(AgsiVtrHandle handle, float value) { WriteVtreg(handle, std::bit_cast<uint32_t>(value)); }
-
 // The register text of a set point: "0x" and the image without the bits
 // below the half degree, then the value.
 std::string SetPointText(const char* name, float value)
