@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "chips/DeviceLM75A.h"
 #include "support/Simulator.h"
 
 namespace {
@@ -49,6 +50,12 @@ std::string DeviceWindow(const std::string& out)
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The start of a control's dump line.
+std::string Control(unsigned int id, const std::string& kind, const std::string& text)
+{
+    return "[" + std::to_string(id) + "] " + kind + " \"" + text;
+}
 
 class LM75AExample : public ::testing::Test {
 protected:
@@ -100,11 +107,11 @@ TEST_F(LM75AExample, TemperatureAboveTosSwitchesTheFanOn)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "fan off"), 0) << run.out;
 
     const std::string window = DeviceWindow(run.out);
-    EXPECT_TRUE(Contains(window, "[4000] static \"TOS: 0x1E00 (30.0°C)")) << window;
-    EXPECT_TRUE(Contains(window, "[4001] static \"THYST: 0x1C00 (28.0°C)")) << window;
-    EXPECT_TRUE(Contains(window, "[4003] static \"Conv. temp: 0x2300 (35.000°C)")) << window;
-    EXPECT_TRUE(Contains(window, "[4006] mask edit \"  35.000\"")) << window;
-    EXPECT_TRUE(Contains(window, "[4008] static \"O.S.OUT: 0")) << window;
+    EXPECT_TRUE(Contains(window, Control(lm75a::kTosLabel, "static", "TOS: 0x1E00 (30.0°C)"))) << window;
+    EXPECT_TRUE(Contains(window, Control(lm75a::kThystLabel, "static", "THYST: 0x1C00 (28.0°C)"))) << window;
+    EXPECT_TRUE(Contains(window, Control(lm75a::kConvTempLabel, "static", "Conv. temp: 0x2300 (35.000°C)"))) << window;
+    EXPECT_TRUE(Contains(window, Control(lm75a::kInputEdit, "mask edit", "  35.000\""))) << window;
+    EXPECT_TRUE(Contains(window, Control(lm75a::kOsLabel, "static", "O.S.OUT: 0"))) << window;
 }
 
 // Below THYST the sensor releases O.S. and the firmware switches the fan off;
@@ -129,8 +136,8 @@ TEST_F(LM75AExample, TemperatureBelowThystSwitchesTheFanOff)
     EXPECT_EQ(lines.back(), "temp 27.250") << run.out;
 
     const std::string window = DeviceWindow(run.out);
-    EXPECT_TRUE(Contains(window, "[4003] static \"Conv. temp: 0x1B40 (27.250°C)")) << window;
-    EXPECT_TRUE(Contains(window, "[4008] static \"O.S.OUT: 1")) << window;
+    EXPECT_TRUE(Contains(window, Control(lm75a::kConvTempLabel, "static", "Conv. temp: 0x1B40 (27.250°C)"))) << window;
+    EXPECT_TRUE(Contains(window, Control(lm75a::kOsLabel, "static", "O.S.OUT: 1"))) << window;
 }
 
 }  // namespace
