@@ -4,6 +4,7 @@
 #include "chips/DeviceLM75A.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/DevicePCF8575.h"
+#include "chips/DevicePCF8583.h"
 #include "chips/DevicePCF8591.h"
 #include "chips/DeviceTmp.h"
 #include "chips/I2cDevice.h"
@@ -23,6 +24,7 @@ const ChipModelRow kRows[] = {
     {"PCF8575", Make<CDevicePCF8575>, 2, 4, "PCF8575", "&About PCF8575 Simulation"},
     {"PCF8591", Make<CDevicePCF8591>, 2, 4, "PCF8591", "&About PCF8591 Simulation"},
     {"LM75A", Make<CDeviceLM75A>, 17, 4, "LM75", "&About LM75A"},
+    {"PCF8583", Make<CDevicePCF8583>, 2, 4, "PCF8583", "&About PCF8583 Simulation"},
     {"TMP_DEVICE", Make<CDeviceTmp>, 2, 4, "PCF8583", nullptr},
 };
 
