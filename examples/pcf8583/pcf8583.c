@@ -5,6 +5,7 @@
    crystal), and the alarm when the clock pulls INT0 low. Clearing the alarm
    flag releases the interrupt line. */
 #include "../common/i2c.h"
+#include "../common/delay.h"
 #include "../common/serial.h"
 
 #define CLOCK 0xA0
@@ -95,19 +96,6 @@ static void report_time(void)
     serial_puts(". year ");
     serial_put('0' + (now[4] >> 6));
     serial_puts("\n");
-}
-
-/* 50 ms on timer 0 (mode 1, 46080 machine cycles at 11.0592 MHz). */
-static void wait_50ms(void)
-{
-    TMOD = (TMOD & 0xF0) | 0x01;
-    TH0 = 0x4C;
-    TL0 = 0x00;
-    TF0 = 0;
-    TR0 = 1;
-    while (!TF0)
-        ;
-    TR0 = 0;
 }
 
 /* Reads the control register, reports the alarm and clears its flag. */

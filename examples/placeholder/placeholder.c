@@ -3,6 +3,7 @@
    the address acknowledge, the command byte's acknowledge, a byte read back, and
    an address where no device answers. Repeats every half second. */
 #include "../common/i2c.h"
+#include "../common/delay.h"
 #include "../common/serial.h"
 
 #define DEVICE 0x90
@@ -10,19 +11,6 @@
 
 uint16_t passes;              /* completed passes */
 __xdata uint8_t last_read;    /* the byte the last read gave */
-
-/* 50 ms on Timer 0 (46080 machine cycles at 11.0592 MHz). */
-static void wait_50ms(void)
-{
-    TMOD = (TMOD & 0xF0) | 0x01;
-    TH0 = 0x4C;
-    TL0 = 0x00;
-    TF0 = 0;
-    TR0 = 1;
-    while (!TF0)
-        ;
-    TR0 = 0;
-}
 
 static void report(const char *what, uint8_t address, __bit ack)
 {
