@@ -8,5 +8,7 @@ constexpr unsigned IDC_DEV_DESCRIPTION = 3998;
 constexpr unsigned IDC_DEV_ADDR_STATUS = 2018;
 // The command or memory-offset status.
 constexpr unsigned IDC_DEV_CMD_STATUS = 3999;
+// The first id of the controls a chip model creates; the model chooses them.
+constexpr unsigned IDC_DEV_MODEL_FIRST = 4000;
 // The chip model's info item in the system menu.
 constexpr unsigned IDC_DEV_SYS_INFO = 0x120;

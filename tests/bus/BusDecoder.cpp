@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "host/HostLink.h"
 #include "chips/I2cDevice.h"
@@ -148,7 +149,7 @@ TEST_F(BusDecoderTest, AddressByteIsAcknowledgedOneStateAfterTheEighthFall)
     EXPECT_EQ(m_dlg->m_nBitCount, 0);
     EXPECT_EQ(m_dlg->m_bAckActive, 0);
     EXPECT_EQ(State(), "write");
-    EXPECT_EQ(Status(2018), "addr  : 0x90(write)");
+    EXPECT_EQ(Status(IDC_DEV_ADDR_STATUS), "addr  : 0x90(write)");
     EXPECT_FALSE(m_master.readSda()) << "SDA is left to the master's next write";
 }
 
@@ -183,8 +184,8 @@ TEST_F(BusDecoderTest, WriteOfCommandAndDataBytesReachesTheModel)
     EXPECT_TRUE(Contains(texts, "(val)<- bit:8  value:1 Ack. Set"));
     EXPECT_TRUE(Contains(texts, "(val)<- bit:8  value:0 Ack. Set"));
     EXPECT_EQ(texts.back(), "I2C stop");
-    EXPECT_EQ(Status(3999), std::string("Cmd : -") + std::string(44, ' '));
-    EXPECT_EQ(Status(2018), std::string("addr  : idle") + std::string(38, ' '));
+    EXPECT_EQ(Status(IDC_DEV_CMD_STATUS), std::string("Cmd : -") + std::string(44, ' '));
+    EXPECT_EQ(Status(IDC_DEV_ADDR_STATUS), std::string("addr  : idle") + std::string(38, ' '));
     EXPECT_EQ(State(), "idle");
 }
 
@@ -318,7 +319,7 @@ TEST_F(BusDecoderTest, ReadWithMasterAckAndNack)
     EXPECT_EQ(m_master.readByte(true), 0xA5);
     EXPECT_EQ(m_master.readByte(false), 0x3C);
     EXPECT_EQ(State(), "No Ack");
-    EXPECT_EQ(Status(2018), "addr  : No Ack found");
+    EXPECT_EQ(Status(IDC_DEV_ADDR_STATUS), "addr  : No Ack found");
     EXPECT_EQ(m_master.readByte(false), 0x00) << "after a NACK the device sends 0 bits";
     m_master.stop();
 
@@ -346,7 +347,7 @@ TEST_F(BusDecoderTest, RepeatedStartIsRecognisedInAWriteAndNotInARead)
     EXPECT_EQ(Texts(*m_dlg).back(), "I2C Repeated start");
     EXPECT_EQ(m_dlg->m_nBusState, 1);
     EXPECT_EQ(State(), "idle");
-    EXPECT_EQ(Status(3999), "Cmd : -");
+    EXPECT_EQ(Status(IDC_DEV_CMD_STATUS), "Cmd : -");
 
     m_master.writeByte(kAddress | 1);
     EXPECT_EQ(m_master.readByte(true), 0x81);
@@ -482,7 +483,7 @@ TEST_F(BusDecoderTest, SdaLineThatIsNoSfrLineMatchesWithoutAcknowledge)
     EXPECT_EQ(m_dlg->CheckAddress(), "addr  : 0x91 found");
     EXPECT_EQ(m_dlg->m_bAckRequest, 0);
     EXPECT_EQ(m_dlg->m_bAddrMatched, 1);
-    EXPECT_EQ(Status(2018), "addr  : 0x90(read)");
+    EXPECT_EQ(Status(IDC_DEV_ADDR_STATUS), "addr  : 0x90(read)");
     EXPECT_EQ(State(), "read");
 }
 
@@ -524,14 +525,14 @@ TEST_F(BusDecoderTest, OnePassOverSeveralSamplesKeepsAQueuedStop)
 
 TEST_F(BusDecoderTest, PlaceholderChipEndToEnd)
 {
-    EXPECT_EQ(Status(3998), "Temperature Sensor");
+    EXPECT_EQ(Status(IDC_DEV_DESCRIPTION), "Temperature Sensor");
     const std::vector<bool> acks = m_master.write(kAddress, {0x12});
     EXPECT_EQ(acks, (std::vector<bool>{true, false})) << "address acknowledged, command byte not";
-    // The model's answer stays in line 3999 until STOP pads it back to idle.
+    // The model's answer stays in the command status line until STOP pads it back to idle.
     m_master.start();
     m_master.writeByte(kAddress);
     m_master.writeByte(0x34);
-    EXPECT_EQ(Status(3999), "a");
+    EXPECT_EQ(Status(IDC_DEV_CMD_STATUS), "a");
     m_master.stop();
     EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>{0x00, 0x00, 0x00}));
     EXPECT_EQ(State(), "idle");

@@ -13,6 +13,7 @@
 
 #include "bus/DeviceControls.h"
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/DeviceTmp.h"
 #include "chips/I2cDevice.h"
@@ -122,9 +123,9 @@ TEST_F(DeviceDlgTest, ConstructionGivesTitleStatusLinesAndStartValues)
 {
     auto dlg = MakeWindow("TMP_DEVICE", 3);
     EXPECT_EQ(dlg->getWindowText(), "TMP_DEVICE (ID: 3)");
-    EXPECT_EQ(Text(*dlg, 3998), "Temperature Sensor");
-    EXPECT_EQ(Text(*dlg, 2018), "addr  : idle");
-    EXPECT_EQ(Text(*dlg, 3999), "Cmd : -");
+    EXPECT_EQ(Text(*dlg, IDC_DEV_DESCRIPTION), "Temperature Sensor");
+    EXPECT_EQ(Text(*dlg, IDC_DEV_ADDR_STATUS), "addr  : idle");
+    EXPECT_EQ(Text(*dlg, IDC_DEV_CMD_STATUS), "Cmd : -");
     EXPECT_FALSE(dlg->isWindowVisible());
     EXPECT_EQ(dlg->m_bShown, 0);
     EXPECT_EQ(dlg->m_bExpanded, 0);
@@ -137,9 +138,9 @@ TEST_F(DeviceDlgTest, ConstructionGivesTitleStatusLinesAndStartValues)
     EXPECT_EQ(dlg->m_nEditStyle, 0x50010080u);
     EXPECT_EQ(dlg->m_nButtonStyle, 0x50010000u);
     ASSERT_EQ(dlg->m_labels.size(), 3u);
-    EXPECT_EQ(dlg->m_labels[0]->m_nCtrlId, 3998u);
-    EXPECT_EQ(dlg->m_labels[1]->m_nCtrlId, 2018u);
-    EXPECT_EQ(dlg->m_labels[2]->m_nCtrlId, 3999u);
+    EXPECT_EQ(dlg->m_labels[0]->m_nCtrlId, IDC_DEV_DESCRIPTION);
+    EXPECT_EQ(dlg->m_labels[1]->m_nCtrlId, IDC_DEV_ADDR_STATUS);
+    EXPECT_EQ(dlg->m_labels[2]->m_nCtrlId, IDC_DEV_CMD_STATUS);
     EXPECT_FALSE(dlg->getDlgItem(IDC_DEV_REAL_WRITE_TIME)->hasVisibleStyle());
     EXPECT_FALSE(dlg->getDlgItem(IDC_DEV_STATUS_PLACE)->hasVisibleStyle());
     EXPECT_EQ(dlg->m_logList.getColumnCount(), 4);
@@ -199,7 +200,7 @@ TEST_F(DeviceDlgTest, ChipParametersAreReadAsLeadingDecimalNumbers)
         EXPECT_EQ(dlg->m_nMaxSpeed, c.maxSpeed);
         EXPECT_EQ(dlg->m_bHasMemory, c.hasMemory);
         EXPECT_EQ(dlg->m_nMemSize, c.memSize);
-        EXPECT_EQ(Text(*dlg, 3999), c.cmdLine);
+        EXPECT_EQ(Text(*dlg, IDC_DEV_CMD_STATUS), c.cmdLine);
     }
 }
 
@@ -226,9 +227,9 @@ TEST_F(DeviceDlgTest, WindowWithoutModelShowsEmptyDescription)
 {
     auto dlg = MakeWindow("Unknown chip", 1);
     EXPECT_EQ(dlg->m_pDevice, nullptr);
-    EXPECT_EQ(Text(*dlg, 3998), "");
+    EXPECT_EQ(Text(*dlg, IDC_DEV_DESCRIPTION), "");
     EXPECT_EQ(dlg->getWindowText(), "Unknown chip (ID: 1)");
-    dlg->OnSysCommand(0x120, 0);  // nothing to reach
+    dlg->OnSysCommand(IDC_DEV_SYS_INFO, 0);  // nothing to reach
     kit::test::moveMouse(*dlg, {200, 120});
 }
 
@@ -407,7 +408,7 @@ TEST_F(DeviceDlgTest, ClearAllEmptiesRingQueueAndViewButKeepsStatus)
     dlg->m_samples.resize(3);
     dlg->m_nNextSample = 3;
     dlg->RefreshLog();
-    dlg->SetLabelText(2018, "addr  : 0x40(write)", 1);
+    dlg->SetLabelText(IDC_DEV_ADDR_STATUS, "addr  : 0x40(write)", 1);
     ASSERT_TRUE(kit::test::clickControl(*dlg, IDC_DEV_CLEAR_ALL));
     EXPECT_EQ(dlg->m_logList.getItemCount(), 0);
     EXPECT_TRUE(dlg->m_log.empty());
@@ -415,7 +416,7 @@ TEST_F(DeviceDlgTest, ClearAllEmptiesRingQueueAndViewButKeepsStatus)
     EXPECT_EQ(dlg->m_nNextSample, 0);
     EXPECT_EQ(dlg->m_nLogHead, 0);
     EXPECT_EQ(dlg->m_nLogCursor, 0u);
-    EXPECT_EQ(Text(*dlg, 2018), "addr  : 0x40(write)");
+    EXPECT_EQ(Text(*dlg, IDC_DEV_ADDR_STATUS), "addr  : 0x40(write)");
 }
 
 // --- show, hide and Advance -----------------------------------------------
@@ -674,13 +675,13 @@ TEST_F(DeviceDlgTest, RepeatedSysMenuItemsAllOpenShowInfo)
     ASSERT_EQ(menu->getMenuItemCount(), before + 4);
     for (int i = before; i < before + 4; i += 2) {
         EXPECT_TRUE(menu->items()[i].flags & kit::mf::Separator);
-        EXPECT_EQ(menu->items()[i + 1].id, 0x120u);
+        EXPECT_EQ(menu->items()[i + 1].id, IDC_DEV_SYS_INFO);
         EXPECT_EQ(menu->items()[i + 1].text, "&About Recording");
     }
-    ASSERT_TRUE(kit::test::chooseSysCommand(*dlg, 0x120));
-    ASSERT_TRUE(kit::test::chooseSysCommand(*dlg, 0x12F));
+    ASSERT_TRUE(kit::test::chooseSysCommand(*dlg, IDC_DEV_SYS_INFO));
+    ASSERT_TRUE(kit::test::chooseSysCommand(*dlg, IDC_DEV_SYS_INFO + 0xF));
     EXPECT_EQ(model->infoCount, 2);
-    kit::test::chooseSysCommand(*dlg, 0x130);
+    kit::test::chooseSysCommand(*dlg, IDC_DEV_SYS_INFO + 0x10);
     EXPECT_EQ(model->infoCount, 2);
 }
 
@@ -702,11 +703,11 @@ TEST_F(DeviceDlgTest, MouseMovesReachTheModelWithTheControlId)
 TEST_F(DeviceDlgTest, LabelTextsKeepTrailingBlanksForTheRefresh)
 {
     auto dlg = MakeWindow("TMP_DEVICE");
-    dlg->SetLabelText(2018, "addr  : 0x40(read)", 1);
-    EXPECT_EQ(Text(*dlg, 2018), "addr  : 0x40(read)");
+    dlg->SetLabelText(IDC_DEV_ADDR_STATUS, "addr  : 0x40(read)", 1);
+    EXPECT_EQ(Text(*dlg, IDC_DEV_ADDR_STATUS), "addr  : 0x40(read)");
     EXPECT_EQ(dlg->m_labels[1]->m_strText, "addr  : 0x40(read)" + std::string(74, ' '));
     dlg->showWindow(kit::SwShowNormal);
-    EXPECT_EQ(Text(*dlg, 2018), "addr  : 0x40(read)" + std::string(74, ' '));
+    EXPECT_EQ(Text(*dlg, IDC_DEV_ADDR_STATUS), "addr  : 0x40(read)" + std::string(74, ' '));
 
     dlg->SetLabelText(2022, "Real write time", 1);  // a check box, not a label
     EXPECT_EQ(Text(*dlg, 2022), "");
@@ -753,7 +754,7 @@ TEST_F(DeviceDlgTest, ChipParamAndExtraLineServices)
 TEST_F(DeviceDlgTest, PlaceholderWindowPicturesCollapsedAndExpanded)
 {
     auto dlg = MakeWindow("TMP_DEVICE", 0);
-    dlg->SetLabelText(2018, "addr  : 0x40(write)", 1);
+    dlg->SetLabelText(IDC_DEV_ADDR_STATUS, "addr  : 0x40(write)", 1);
     dlg->showWindow(kit::SwShowNormal);
     const char* dir = std::getenv("WENDRA_BIN_DIR");
     const std::string base = dir != nullptr ? dir : ".";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "bus/LineSampling.h"
 #include "chips/I2cDevice.h"
@@ -108,7 +109,7 @@ TEST_F(LineSamplingTest, TwoDevicesOnOneLineOverruleALateReleaseOnce)
     }
     m_master.writeByte(0x00);
     for (CDeviceDlg* dlg : {first, second})
-        EXPECT_EQ(dlg->getDlgItemText(3999), "a") << "the command byte reached both models";
+        EXPECT_EQ(dlg->getDlgItemText(IDC_DEV_CMD_STATUS), "a") << "the command byte reached both models";
     m_master.stop();
     EXPECT_EQ(first->m_nBusState, 0);
     EXPECT_EQ(second->m_nBusState, 0);

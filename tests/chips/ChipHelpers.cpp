@@ -9,6 +9,8 @@
 #include <string>
 
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
+#include "chips/DevicePCF8574.h"
 #include "chips/ChipModel.h"
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
@@ -109,13 +111,16 @@ TEST_F(ChipHelpersTest, ExtraLineTipNamesSymbolAddressAndBit)
     line.MASK = 0x03;
     EXPECT_EQ(ExtraLineTip(line), (std::vector<std::string>{"Symbol:P1.0", "SFR:0x90 "}));
 
+    // Ids of labels a model might give its lines.
+    constexpr unsigned int kSfrLineLabel = IDC_DEV_MODEL_FIRST + 2;
+    constexpr unsigned int kMemoryLineLabel = IDC_DEV_MODEL_FIRST + 3;
     CInfoTip tip;
-    AddExtraLineTip(tip, 4002, line);
-    ASSERT_NE(tip.FindTip(4002), nullptr);
-    EXPECT_EQ(tip.FindTip(4002)->m_crBack, kTipBackColor);
+    AddExtraLineTip(tip, kSfrLineLabel, line);
+    ASSERT_NE(tip.FindTip(kSfrLineLabel), nullptr);
+    EXPECT_EQ(tip.FindTip(kSfrLineLabel)->m_crBack, kTipBackColor);
     line.SFR = 0;
-    AddExtraLineTip(tip, 4003, line);
-    EXPECT_EQ(tip.FindTip(4003), nullptr) << "a line that is no SFR line gets no tip";
+    AddExtraLineTip(tip, kMemoryLineLabel, line);
+    EXPECT_EQ(tip.FindTip(kMemoryLineLabel), nullptr) << "a line that is no SFR line gets no tip";
 }
 
 int g_watchCalls = 0;
@@ -155,15 +160,15 @@ TEST_F(ChipHelpersTest, BaseClassGivesTheUsualAnswers)
     CMinimalModel model(dlg.get());
     EXPECT_EQ(model.m_pWnd, dlg.get());
     EXPECT_EQ(model.m_bViewBuilt, 0);
-    EXPECT_EQ(model.OnEditValue(4000, "0x12"), "wrong Editelement");
-    model.OnCheckButton(4001, 1);
+    EXPECT_EQ(model.OnEditValue(pcf8574::kLatchEdit, "0x12"), "wrong Editelement");
+    model.OnCheckButton(pcf8574::PinBox(0), 1);
     model.OnStop();
 
     dlg->showWindow(kit::SwShowNormal);
     model.m_tip.SetParentWnd(dlg.get());
-    model.m_tip.AddTip(4001, {"a tip"}, kTipBackColor, kTipTextColor);
-    model.OnMouseOver(4001);
-    EXPECT_EQ(model.m_tip.m_nShownId, 4001u);
+    model.m_tip.AddTip(pcf8574::kPinEdit, {"a tip"}, kTipBackColor, kTipTextColor);
+    model.OnMouseOver(pcf8574::kPinEdit);
+    EXPECT_EQ(model.m_tip.m_nShownId, pcf8574::kPinEdit);
 }
 
 }  // namespace

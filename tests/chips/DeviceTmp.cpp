@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
 #include "chips/DeviceTmp.h"
 #include "chips/InfoDlg.h"
 #include "kit/Inspect.h"
@@ -30,7 +31,7 @@ protected:
     static bool HasInfoItem(CDeviceDlg& dlg)
     {
         for (const kit::Menu::Item& item : dlg.getSystemMenu()->items())
-            if (item.id == 0x120)
+            if (item.id == IDC_DEV_SYS_INFO)
                 return true;
         return false;
     }
@@ -48,7 +49,7 @@ TEST_F(DeviceTmpTest, AnswersOfThePlaceholder)
     EXPECT_EQ(model->CreateView(), "Temperature Sensor");
     EXPECT_EQ(dlg->m_labels.size(), 3u);  // no controls of its own
     EXPECT_FALSE(HasInfoItem(*dlg));
-    EXPECT_EQ(model->OnEditValue(4000, "x"), "a");
+    EXPECT_EQ(model->OnEditValue(IDC_DEV_MODEL_FIRST, "x"), "a");
 
     dlg->m_bCmdAck = 1;
     model->Reset();
@@ -62,7 +63,7 @@ TEST_F(DeviceTmpTest, AnswersOfThePlaceholder)
     EXPECT_EQ(dlg->m_byData, 0);
     model->OnWriteByte();
     EXPECT_EQ(dlg->m_bAckRequest, 0);
-    model->OnMouseOver(4000);
+    model->OnMouseOver(IDC_DEV_MODEL_FIRST);
     EXPECT_EQ(model->m_tip.m_nShownId, 0u);
 }
 
@@ -99,11 +100,11 @@ TEST_F(DeviceTmpTest, OnTheBusTheAddressIsAcknowledgedAndTheCommandIsNot)
     master.start();
     EXPECT_TRUE(master.writeByte(0x90));
     EXPECT_FALSE(master.writeByte(0x12));
-    EXPECT_EQ(dlg->getDlgItemText(3999), "a");
+    EXPECT_EQ(dlg->getDlgItemText(IDC_DEV_CMD_STATUS), "a");
     master.stop();
     EXPECT_EQ(master.write(0x90, {0x12, 0x34}), (std::vector<bool>{true, false, false}));
     dlg->RefreshLog();
-    EXPECT_EQ(dlg->getDlgItemText(3998).substr(0, 18), "Temperature Sensor");
+    EXPECT_EQ(dlg->getDlgItemText(IDC_DEV_DESCRIPTION).substr(0, 18), "Temperature Sensor");
 
     EXPECT_EQ(master.read(0x90, 2), (std::vector<uint8_t>{0x00, 0x00}));
     EXPECT_FALSE(HasInfoItem(*dlg));

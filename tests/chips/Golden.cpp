@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bus/DeviceDlg.h"
+#include "bus/DeviceDlgIds.h"
 #include "chips/PCF857xFixture.h"
 #include "support/Files.h"
 #include "support/Golden.h"
@@ -33,17 +34,20 @@ private:
     std::string m_saved;
 };
 
-// The two port blocks of the 16-bit expander with the interrupt label below.
-TEST_F(GoldenTest, PCF8575LayoutMatchesItsGoldenFile)
+// The port blocks of the expanders with the interrupt label beside them: the
+// ids, texts, states and places of every control.
+TEST_F(GoldenTest, ExpanderLayoutsMatchTheirGoldenFiles)
 {
-    CDeviceDlg* dlg = AddExpander("PCF8575", 0x40);
-    EXPECT_TRUE(test::MatchesGolden(test::LayoutDump(*dlg, 4000), "pcf8575-layout.txt"));
+    CDeviceDlg* pcf8574 = AddExpander("PCF8574", 0x40);
+    EXPECT_TRUE(test::MatchesGolden(test::LayoutDump(*pcf8574, IDC_DEV_MODEL_FIRST), "pcf8574-layout.txt"));
+    CDeviceDlg* pcf8575 = AddExpander("PCF8575", 0x42);
+    EXPECT_TRUE(test::MatchesGolden(test::LayoutDump(*pcf8575, IDC_DEV_MODEL_FIRST), "pcf8575-layout.txt"));
 }
 
 TEST_F(GoldenTest, ADifferenceNamesItsFirstLineAndKeepsTheText)
 {
     CDeviceDlg* dlg = AddExpander("PCF8575", 0x40);
-    std::string text = test::LayoutDump(*dlg, 4000);
+    std::string text = test::LayoutDump(*dlg, IDC_DEV_MODEL_FIRST);
     const size_t secondLine = text.find('\n') + 1;
     text.insert(secondLine, "[4999] static \"extra\" @ 0,0 1,1\n");
 

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "bus/DeviceDlgIds.h"
 #include "base/NumberText.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/ExtraLine.h"
@@ -16,12 +17,7 @@ namespace {
 using test::Add1;
 
 constexpr uint8_t kAddress = 0x40;
-constexpr unsigned int kLatchEdit = 4000;
-constexpr unsigned int kPinEdit = 4001;
-constexpr unsigned int kInterrupt = 4021;
-
-constexpr unsigned int PinBox(int bit) { return 4019 - bit; }
-constexpr unsigned int LatchBox(int bit) { return 4011 - bit; }
+using namespace pcf8574;
 
 class PCF8574Test : public test::ExpanderTest {
 protected:
@@ -64,8 +60,8 @@ TEST_F(PCF8574Test, PowerOnStateAndPinRegister)
     EXPECT_EQ(m_dlg->m_bCmdAck, 0);
     EXPECT_EQ(m_dlg->GetEditText(kLatchEdit), "0xFF");
     EXPECT_EQ(m_dlg->GetEditText(kPinEdit), "0xFF");
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
-    EXPECT_EQ(Text(3998), "I/O Expander");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
+    EXPECT_EQ(Text(IDC_DEV_DESCRIPTION), "I/O Expander");
     const sim::Vtreg* reg = host().vtregs().get(host().findVtreg("PCF8574_IO_0"));
     ASSERT_NE(reg, nullptr);
     EXPECT_EQ(reg->type, uint32_t(AGSI_VTR_BYTE));
@@ -88,11 +84,11 @@ TEST_F(PCF8574Test, ControlsWithTheirIdsTextsMasksAndPlaces)
     };
     // The window's three status lines come first.
     const std::vector<Expected> labels = {
-        {4002, "A:", {35, t, 55, t + h}},
-        {4003, "7", {112, t - h + 4, 128, t}},
-        {4003, "Bits", {160, t - h + 4, 186, t}},
-        {4003, "0", {224, t - h + 4, 240, t}},
-        {4003, "Pins:", {19, t + h + 4, 49, t + 2 * h + 4}},
+        {kLatchLabel, "A:", {35, t, 55, t + h}},
+        {kPortLabels, "7", {112, t - h + 4, 128, t}},
+        {kPortLabels, "Bits", {160, t - h + 4, 186, t}},
+        {kPortLabels, "0", {224, t - h + 4, 240, t}},
+        {kPortLabels, "Pins:", {19, t + h + 4, 49, t + 2 * h + 4}},
     };
     ASSERT_EQ(m_dlg->m_labels.size(), 3 + labels.size() + 1);
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -120,8 +116,8 @@ TEST_F(PCF8574Test, ControlsWithTheirIdsTextsMasksAndPlaces)
     for (int n = 0; n < 8; ++n) {
         CDeviceCheckBox* latch = m_dlg->m_buttons[n];
         CDeviceCheckBox* pin = m_dlg->m_buttons[8 + n];
-        EXPECT_EQ(latch->m_nCtrlId, 4004u + n);
-        EXPECT_EQ(pin->m_nCtrlId, 4012u + n);
+        EXPECT_EQ(latch->m_nCtrlId, LatchBox(7) + n);
+        EXPECT_EQ(pin->m_nCtrlId, PinBox(7) + n);
         EXPECT_EQ(ClientRect(m_dlg, *latch), (kit::Rect{112 + 16 * n, t, 128 + 16 * n, t + h}));
         EXPECT_EQ(ClientRect(m_dlg, *pin), (kit::Rect{112 + 16 * n, t + h + 4, 128 + 16 * n, t + 2 * h + 4}));
         EXPECT_FALSE(latch->isWindowEnabled());
@@ -131,7 +127,7 @@ TEST_F(PCF8574Test, ControlsWithTheirIdsTextsMasksAndPlaces)
         EXPECT_EQ(latch->getWindowText(), "");
     }
     CDeviceCheckBox* group = m_dlg->m_buttons[16];
-    EXPECT_EQ(group->m_nCtrlId, 4020u);
+    EXPECT_EQ(group->m_nCtrlId, kPortGroup);
     EXPECT_EQ(group->getWindowText(), "Port 0");
     EXPECT_EQ(ClientRect(m_dlg, *group), (kit::Rect{5, 10, 245, 5 * h}));
 }
@@ -143,7 +139,7 @@ TEST_F(PCF8574Test, InterruptLabelTakesTheFreeRowAndAdvancesIt)
     const kit::Rect freeRow = m_list->m_devices.back().pDlg->m_rcFreeRow;
     Open();
     CHoverLabel* label = m_dlg->m_labels.back();
-    EXPECT_EQ(label->m_nCtrlId, kInterrupt);
+    EXPECT_EQ(label->m_nCtrlId, kInterruptLabel);
     EXPECT_EQ(ClientRect(m_dlg, *label), freeRow);
     EXPECT_EQ(m_dlg->m_rcFreeRow.top, freeRow.bottom + 1);
     EXPECT_EQ(m_dlg->m_rcFreeRow.bottom, freeRow.bottom + 1 + m_dlg->m_nRowHeight);
@@ -160,7 +156,7 @@ TEST_F(PCF8574Test, TipsNameTheRegisterBitAndTheInterruptLine)
         EXPECT_EQ(tip->m_crText, 0u);
         EXPECT_EQ(m_chip->m_tip.FindTip(LatchBox(bit)), nullptr);
     }
-    CTipEntry* tip = m_chip->m_tip.FindTip(kInterrupt);
+    CTipEntry* tip = m_chip->m_tip.FindTip(kInterruptLabel);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->m_lines, (std::vector<std::string>{"Symbol:P3.2", "SFR:0xb0 Bit:2"}));
     EXPECT_EQ(m_chip->m_tip.m_pParent, m_dlg);
@@ -188,7 +184,7 @@ TEST_F(PCF8574Test, PinPulledLowRaisesTheInterruptUntilTheNextWrite)
     EXPECT_EQ(m_dlg->GetEditText(kPinEdit), "0x0F");
     EXPECT_EQ(m_chip->m_byReference, 0x0F);
     EXPECT_EQ(m_chip->m_bWriting, 0);
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
     EXPECT_TRUE(InterruptLineHigh());
 
     m_master.wait(10);
@@ -196,14 +192,14 @@ TEST_F(PCF8574Test, PinPulledLowRaisesTheInterruptUntilTheNextWrite)
     EXPECT_EQ(Pins(), 0x0E);
     EXPECT_EQ(Reg(), 0x0Eu);
     EXPECT_EQ(m_dlg->GetEditText(kPinEdit), "0x0E");
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     EXPECT_FALSE(InterruptLineHigh());
 
     m_master.wait(10);
     Write(0x0F);
     EXPECT_EQ(Pins(), 0x0F);
     EXPECT_EQ(Reg(), 0x0Fu);
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
     EXPECT_TRUE(InterruptLineHigh());
 }
 
@@ -213,7 +209,7 @@ TEST_F(PCF8574Test, WriteDrivesEveryPinToItsLatchBitAndIsAcknowledged)
     m_master.start();
     EXPECT_TRUE(m_master.writeByte(kAddress));
     EXPECT_TRUE(m_master.writeByte(0xA5));
-    EXPECT_EQ(Text(3999), "Cmd : Set value");
+    EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), "Cmd : Set value");
     EXPECT_EQ(m_dlg->m_bCmdAck, 1);
     m_master.stop();
     EXPECT_EQ(Pins(), 0xA5);
@@ -270,7 +266,7 @@ TEST_F(PCF8574Test, TypedPinValueIsMaskedWithTheLatch)
     Type(m_dlg, kPinEdit, "05");
     EXPECT_EQ(Pins(), 0x05);
     EXPECT_EQ(Reg(), 0x05u);
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     EXPECT_FALSE(InterruptLineHigh());
 }
 
@@ -304,7 +300,7 @@ TEST_F(PCF8574Test, HostWriteOfTheRegister)
     // Equal to the latch: ignored, even though the pins differ.
     ASSERT_TRUE(host().setVtreg("PCF8574_IO_0", 0x0F));
     EXPECT_EQ(Pins(), 0x0E);
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
 
     // Any other value is a new pin value, masked with the latch.
     m_master.wait(3);
@@ -312,7 +308,7 @@ TEST_F(PCF8574Test, HostWriteOfTheRegister)
     EXPECT_EQ(Pins(), 0x03);
     EXPECT_EQ(Reg(), 0x03u);
     EXPECT_EQ(m_dlg->GetEditText(kPinEdit), "0x03");
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     EXPECT_FALSE(InterruptLineHigh());
 }
 
@@ -325,7 +321,7 @@ TEST_F(PCF8574Test, ReadReturnsThePinsAndLeavesTheInterrupt)
     ASSERT_FALSE(InterruptLineHigh());
     m_master.wait(5);
     EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>{0x0E, 0x0E, 0x0E}));
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     EXPECT_FALSE(InterruptLineHigh());
     EXPECT_EQ(m_chip->m_byReference, 0x0F);
     EXPECT_EQ(Pins(), 0x0E);
@@ -335,8 +331,8 @@ TEST_F(PCF8574Test, InterruptLineNotWired)
 {
     Open(Add1::NotWired);
     for (CHoverLabel* label : m_dlg->m_labels)
-        EXPECT_NE(label->m_nCtrlId, kInterrupt);
-    EXPECT_EQ(m_chip->m_tip.FindTip(kInterrupt), nullptr);
+        EXPECT_NE(label->m_nCtrlId, kInterruptLabel);
+    EXPECT_EQ(m_chip->m_tip.FindTip(kInterruptLabel), nullptr);
     Write(0x0F);
     host().writePortBit(3, 2, true);
     Click(m_dlg, PinBox(0));
@@ -348,16 +344,16 @@ TEST_F(PCF8574Test, InterruptLineNotWired)
 TEST_F(PCF8574Test, InterruptLineOnANonSfrLine)
 {
     Open(Add1::NotSfr);
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
-    EXPECT_EQ(m_chip->m_tip.FindTip(kInterrupt), nullptr);
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
+    EXPECT_EQ(m_chip->m_tip.FindTip(kInterruptLabel), nullptr);
     Write(0x0F);
     // Pull the P3.2 pin low from outside: a line write would show.
     host().setPortDrive(3, 0xFB);
     Click(m_dlg, PinBox(0));
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     m_master.wait(5);
     Write(0x0F);
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
     EXPECT_FALSE(InterruptLineHigh()) << "the model never writes a non-SFR line";
 }
 

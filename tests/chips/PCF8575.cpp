@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "bus/DeviceDlgIds.h"
 #include "base/NumberText.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/DevicePCF8575.h"
@@ -15,14 +16,7 @@ namespace {
 using test::Add1;
 
 constexpr uint8_t kAddress = 0x40;
-constexpr unsigned int kLatchHigh = 4000;
-constexpr unsigned int kPinHigh = 4001;
-constexpr unsigned int kLatchLow = 4002;
-constexpr unsigned int kPinLow = 4003;
-constexpr unsigned int kInterrupt = 4038;
-
-constexpr unsigned int PinBox(int bit) { return bit >= 8 ? 4028 - bit : 4036 - bit; }
-constexpr unsigned int LatchBox(int bit) { return bit >= 8 ? 4020 - bit : 4028 - bit; }
+using namespace pcf8575;
 
 class PCF8575Test : public test::ExpanderTest {
 protected:
@@ -51,8 +45,8 @@ protected:
     // The two pin edits read as one word.
     unsigned PinEdits()
     {
-        auto high = ReadHexValue(m_dlg->GetEditText(kPinHigh), 0xFF);
-        auto low = ReadHexValue(m_dlg->GetEditText(kPinLow), 0xFF);
+        auto high = ReadHexValue(m_dlg->GetEditText(kPinEditHigh), 0xFF);
+        auto low = ReadHexValue(m_dlg->GetEditText(kPinEditLow), 0xFF);
         return high && low ? *high * 256 + *low : 0xDEAD0000;
     }
     uint32_t Reg() { return Register("PCF8575_IO_0"); }
@@ -71,14 +65,14 @@ TEST_F(PCF8575Test, PowerOnState)
     EXPECT_EQ(m_chip->m_nReference, 0xFFFF);
     EXPECT_EQ(m_chip->m_bMsbNext, 1);
     EXPECT_EQ(m_chip->m_bWriting, 0);
-    for (unsigned int id : {kLatchHigh, kPinHigh, kLatchLow, kPinLow})
+    for (unsigned int id : {kLatchEditHigh, kPinEditHigh, kLatchEditLow, kPinEditLow})
         EXPECT_EQ(m_dlg->GetEditText(id), "0xFF") << id;
     const sim::Vtreg* reg = host().vtregs().get(host().findVtreg("PCF8575_IO_0"));
     ASSERT_NE(reg, nullptr);
     EXPECT_EQ(reg->type, uint32_t(AGSI_VTR_WORD));
     EXPECT_EQ(Reg(), 0xFFFFu);
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
-    EXPECT_EQ(Text(3998), "I/O Expander");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
+    EXPECT_EQ(Text(IDC_DEV_DESCRIPTION), "I/O Expander");
     kit::Menu* menu = m_dlg->getSystemMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->items().back().text, "&About PCF8575 Simulation");
@@ -111,14 +105,14 @@ TEST_F(PCF8575Test, TwoPortBlocksWithTheirIdsAndPlaces)
         };
         for (size_t i = 0; i < labels.size(); ++i) {
             CHoverLabel* label = m_dlg->m_labels[3 + 5 * port + i];
-            EXPECT_EQ(label->m_nCtrlId, 4004u);
+            EXPECT_EQ(label->m_nCtrlId, kPortLabels);
             EXPECT_EQ(label->getWindowText(), labels[i].first);
             EXPECT_EQ(ClientRect(m_dlg, *label), labels[i].second) << port << labels[i].first;
         }
         CDeviceMaskEdit* latchEdit = m_dlg->m_maskEdits[2 * port];
         CDeviceMaskEdit* pinEdit = m_dlg->m_maskEdits[2 * port + 1];
-        EXPECT_EQ(latchEdit->m_nCtrlId, port == 0 ? kLatchHigh : kLatchLow);
-        EXPECT_EQ(pinEdit->m_nCtrlId, port == 0 ? kPinHigh : kPinLow);
+        EXPECT_EQ(latchEdit->m_nCtrlId, port == 0 ? kLatchEditHigh : kLatchEditLow);
+        EXPECT_EQ(pinEdit->m_nCtrlId, port == 0 ? kPinEditHigh : kPinEditLow);
         EXPECT_FALSE(latchEdit->isWindowEnabled());
         EXPECT_TRUE(pinEdit->isWindowEnabled());
         EXPECT_EQ(ClientRect(m_dlg, *latchEdit), (kit::Rect{55, t - 3, 107, t + h - 1}));
@@ -135,15 +129,16 @@ TEST_F(PCF8575Test, TwoPortBlocksWithTheirIdsAndPlaces)
             EXPECT_EQ(ClientRect(m_dlg, *pin), (kit::Rect{112 + 16 * n, t + h + 4, 128 + 16 * n, t + 2 * h + 4}));
         }
         CDeviceCheckBox* group = m_dlg->m_buttons[17 * port + 16];
-        EXPECT_EQ(group->m_nCtrlId, 4037u);
+        EXPECT_EQ(group->m_nCtrlId, kPortGroups);
         EXPECT_EQ(group->getWindowText(), port == 0 ? "Port 0" : "Port 1");
         EXPECT_EQ(ClientRect(m_dlg, *group), groups[port]);
     }
-    EXPECT_EQ(LatchBox(15), 4005u);
-    EXPECT_EQ(PinBox(0), 4036u);
+    // The numbering of the boxes as the window shows it.
+    EXPECT_EQ(LatchBox(15), kLatchEditHigh + 5);
+    EXPECT_EQ(PinBox(0), kInterruptLabel - 2);
 
     CHoverLabel* interrupt = m_dlg->m_labels.back();
-    EXPECT_EQ(interrupt->m_nCtrlId, kInterrupt);
+    EXPECT_EQ(interrupt->m_nCtrlId, kInterruptLabel);
     EXPECT_EQ(ClientRect(m_dlg, *interrupt), freeRow);
     EXPECT_EQ(m_dlg->m_rcFreeRow, freeRow) << "the free row does not advance";
 }
@@ -157,7 +152,7 @@ TEST_F(PCF8575Test, TipsUseOneHexadecimalDigitForTheBit)
         ASSERT_NE(tip, nullptr);
         EXPECT_EQ(tip->m_lines, (std::vector<std::string>{"VTREG:", std::string("PCF8575_IO_0") + suffix}));
     }
-    CTipEntry* tip = m_chip->m_tip.FindTip(kInterrupt);
+    CTipEntry* tip = m_chip->m_tip.FindTip(kInterruptLabel);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->m_lines, (std::vector<std::string>{"Symbol:P3.2", "SFR:0xb0 Bit:2"}));
 }
@@ -169,20 +164,20 @@ TEST_F(PCF8575Test, TwoByteWrite)
     m_master.start();
     EXPECT_TRUE(m_master.writeByte(kAddress));
     EXPECT_TRUE(m_master.writeByte(0x0F));
-    EXPECT_EQ(Text(3999), "Cmd : Set value MSB");
+    EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), "Cmd : Set value MSB");
     EXPECT_EQ(m_chip->m_nLatch, 0x0F00);
     EXPECT_EQ(m_chip->m_bWriting, 1);
     EXPECT_EQ(LatchBoxes(), 0xFFFFu) << "the high byte alone changes no box";
     EXPECT_TRUE(m_master.writeByte(0xF5));
-    EXPECT_EQ(Text(3999), "Cmd : Set value LSB   ");
+    EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), "Cmd : Set value LSB   ");
     m_master.stop();
     EXPECT_EQ(m_chip->m_nLatch, 0x0FF5);
     EXPECT_EQ(LatchBoxes(), 0x0FF5u);
     EXPECT_EQ(Pins(), 0x0FF5u);
     EXPECT_EQ(m_chip->m_nReference, 0x0FF5);
     EXPECT_EQ(Reg(), 0x0FF5u);
-    EXPECT_EQ(m_dlg->GetEditText(kLatchHigh), "0x0F");
-    EXPECT_EQ(m_dlg->GetEditText(kLatchLow), "0xF5");
+    EXPECT_EQ(m_dlg->GetEditText(kLatchEditHigh), "0x0F");
+    EXPECT_EQ(m_dlg->GetEditText(kLatchEditLow), "0xF5");
     EXPECT_EQ(PinEdits(), 0x0FF5u);
     EXPECT_EQ(m_chip->m_bWriting, 0);
     EXPECT_EQ(m_chip->m_bMsbNext, 1);
@@ -224,7 +219,7 @@ TEST_F(PCF8575Test, OneByteAndStopLeavesTheWriteOpen)
     EXPECT_EQ(Pins() >> 8, 0x55u);
     EXPECT_EQ(Reg(), Pins());
     EXPECT_EQ(PinEdits(), Pins());
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
     EXPECT_TRUE(InterruptLineHigh());
     // The next transfer starts a new pair.
     Write({0x12, 0x34});
@@ -253,10 +248,10 @@ TEST_F(PCF8575Test, ReadsReturnPort1AndLeaveTheInterrupt)
     Write({0xAB, 0xCD});
     Click(m_dlg, PinBox(0));
     ASSERT_EQ(Pins(), 0xABCCu);
-    ASSERT_EQ(Text(kInterrupt), "Interrupt: 0");
+    ASSERT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     m_master.wait(5);
     EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>{0xCC, 0xCC, 0xCC}));
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     EXPECT_FALSE(InterruptLineHigh());
     EXPECT_EQ(m_chip->m_nReference, 0xABCD);
 }
@@ -269,9 +264,9 @@ TEST_F(PCF8575Test, PinClickRaisesAndMasterWriteReleasesTheInterrupt)
     Click(m_dlg, PinBox(12));
     EXPECT_EQ(Pins(), 0xEF0Fu);
     EXPECT_EQ(Reg(), 0xEF0Fu);
-    EXPECT_EQ(m_dlg->GetEditText(kPinHigh), "0xEF");
-    EXPECT_EQ(m_dlg->GetEditText(kPinLow), "0x0F");
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+    EXPECT_EQ(m_dlg->GetEditText(kPinEditHigh), "0xEF");
+    EXPECT_EQ(m_dlg->GetEditText(kPinEditLow), "0x0F");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     EXPECT_FALSE(InterruptLineHigh());
     Click(m_dlg, PinBox(7));  // latch bit 0: unchecked again at once
     EXPECT_EQ(m_dlg->GetCheck(PinBox(7)), 0);
@@ -281,7 +276,7 @@ TEST_F(PCF8575Test, PinClickRaisesAndMasterWriteReleasesTheInterrupt)
     Write({0xFF, 0x0F});
     EXPECT_EQ(Pins(), 0xEF0Fu);
     EXPECT_EQ(m_chip->m_nReference, 0xEF0F);
-    EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
+    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
     EXPECT_TRUE(InterruptLineHigh());
     // Port 1 takes the written byte whatever the user did.
     Click(m_dlg, PinBox(0));
@@ -296,12 +291,12 @@ TEST_F(PCF8575Test, TypedAndRegisterValues)
 {
     Open();
     Write({0xF0, 0x0F});
-    Type(m_dlg, kPinHigh, "FF");
+    Type(m_dlg, kPinEditHigh, "FF");
     EXPECT_EQ(Pins(), 0xF00Fu);
-    EXPECT_EQ(m_dlg->GetEditText(kPinHigh), "0xf0");
-    Type(m_dlg, kPinHigh, "30");
+    EXPECT_EQ(m_dlg->GetEditText(kPinEditHigh), "0xf0");
+    Type(m_dlg, kPinEditHigh, "30");
     EXPECT_EQ(Pins(), 0x300Fu);
-    Type(m_dlg, kPinLow, "05");
+    Type(m_dlg, kPinEditLow, "05");
     EXPECT_EQ(Pins(), 0x3005u);
     EXPECT_EQ(Reg(), 0x3005u);
     EXPECT_EQ(PinEdits(), 0x3005u);
@@ -312,13 +307,13 @@ TEST_F(PCF8575Test, TypedAndRegisterValues)
     EXPECT_EQ(PinEdits(), 0xF00Fu);
     ASSERT_TRUE(host().setVtreg("PCF8575_IO_0", 0x1203));
     EXPECT_EQ(Pins(), 0x1003u);
-    EXPECT_EQ(m_dlg->GetEditText(kPinHigh), "0x10");
-    EXPECT_EQ(m_dlg->GetEditText(kPinLow), "0x03");
+    EXPECT_EQ(m_dlg->GetEditText(kPinEditHigh), "0x10");
+    EXPECT_EQ(m_dlg->GetEditText(kPinEditLow), "0x03");
 
     // A text that is no hexadecimal byte leaves the pins.
-    m_dlg->SetEditText(kPinLow, "0x_3");
+    m_dlg->SetEditText(kPinEditLow, "0x_3");
     EXPECT_EQ(Pins(), 0x1003u);
-    m_dlg->SetEditText(kPinHigh, "");
+    m_dlg->SetEditText(kPinEditHigh, "");
     EXPECT_EQ(Pins(), 0x1003u);
 }
 
@@ -327,18 +322,18 @@ TEST_F(PCF8575Test, InterruptLineNotWiredOrNotAnSfr)
     for (Add1 wiring : {Add1::NotWired, Add1::NotSfr}) {
         Open(wiring);
         const bool wired = wiring == Add1::NotSfr;
-        EXPECT_EQ(m_chip->m_tip.FindTip(kInterrupt), nullptr);
-        EXPECT_EQ(m_dlg->m_labels.back()->m_nCtrlId == kInterrupt, wired);
+        EXPECT_EQ(m_chip->m_tip.FindTip(kInterruptLabel), nullptr);
+        EXPECT_EQ(m_dlg->m_labels.back()->m_nCtrlId == kInterruptLabel, wired);
         Write({0xFF, 0xFF});
         host().setPortDrive(3, 0xFB);
         Click(m_dlg, PinBox(0));
         if (wired) {
-            EXPECT_EQ(Text(kInterrupt), "Interrupt: 0");
+            EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
         }
         m_master.wait(5);
         Write({0xFF, 0xFF});
         if (wired) {
-            EXPECT_EQ(Text(kInterrupt), "Interrupt: 1");
+            EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
         }
         EXPECT_FALSE(InterruptLineHigh()) << "never written";
         host().setPortDrive(3, 0xFF);
@@ -367,7 +362,7 @@ TEST_F(PCF8575Test, RandomActionsSettle)
         case 0: Write({uint8_t(value >> 8), uint8_t(value)}); break;
         case 1: Write({uint8_t(value)}); break;
         case 2: Click(m_dlg, PinBox(int(value & 15))); break;
-        case 3: Type(m_dlg, (value & 0x100) ? kPinHigh : kPinLow, Format("%02X", value & 0xFF)); break;
+        case 3: Type(m_dlg, (value & 0x100) ? kPinEditHigh : kPinEditLow, Format("%02X", value & 0xFF)); break;
         case 4: host().setVtreg("PCF8575_IO_0", value); break;
         case 5: EXPECT_EQ(m_master.read(kAddress, 1), std::vector<uint8_t>{uint8_t(Pins())}); break;
         }

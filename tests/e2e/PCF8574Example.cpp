@@ -12,12 +12,16 @@
 
 #include <string>
 
+#include "chips/DevicePCF8574.h"
 #include "sim/Cpu8051.h"
 #include "sim/Host.h"
 
 namespace {
 
 constexpr uint32_t kCrystal = 11'059'200;  // the example's 9600 baud crystal
+
+// A control's id as a window's text dump shows it.
+std::string DumpId(unsigned int id) { return "[" + std::to_string(id) + "]"; }
 
 QString binDir() { return qEnvironmentVariable("WENDRA_BIN_DIR"); }
 QString sourceDir() { return qEnvironmentVariable("WENDRA_SOURCE_DIR"); }
@@ -144,8 +148,9 @@ TEST_F(PCF8574Example, HeadlessRunShowsTheLogAndTheDevice)
     const size_t device = out.find("dialog \"PCF8574 (ID: 0)\"", windows);
     ASSERT_NE(device, std::string::npos) << out;
     const std::string window = out.substr(device);
-    EXPECT_TRUE(contains(window, "[4001] mask edit \"0xFF\"")) << "the pins, as the firmware left them";
-    EXPECT_TRUE(contains(window, "[4021] static \"Interrupt: 1\""));
+    EXPECT_TRUE(contains(window, DumpId(pcf8574::kPinEdit) + " mask edit \"0xFF\""))
+        << "the pins, as the firmware left them";
+    EXPECT_TRUE(contains(window, DumpId(pcf8574::kInterruptLabel) + " static \"Interrupt: 1\""));
     EXPECT_TRUE(contains(window, "| I2C start")) << "the bus log is shown";
     EXPECT_TRUE(contains(window, "| I2C stop"));
 }
