@@ -1,0 +1,41 @@
+// The PCF8591 example through the headless runner: the firmware writes a ramp
+// to the analog output and reads the four inputs with auto-increment, which
+// the test sets through the host's commands before the run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/ExampleProject.h"
+
+namespace {
+
+class PCF8591Example : public test::ExampleProject {
+protected:
+    PCF8591Example() : ExampleProject("pcf8591") {}
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(PCF8591Example, ReadsTheInputsAndRampsTheOutput)
+{
+    // Steps of 5 V / 256: 1.25 V is 0x40, 0.5 V is 25.6, sent as 0x19.
+    const test::Outcome run = RunHeadless({"--command", "PCF8591_AIN0_0 = 1.25", "--command", "PCF8591_AIN1_0=2.5",
+                                           "--command", "PCF8591_AIN2_0 = 3.75", "--command", "PCF8591_AIN3_0 = 0.5",
+                                           "--at", "0.4:dir vtreg", "--for", "0.5"});
+    const std::string serial = SerialOutput(run);
+    EXPECT_EQ(serial.rfind("PCF8591 converter\n"
+                           "dac 0x00 ain 0x40 0x80 0xc0 0x19\n"
+                           "dac 0x40 ain 0x40 0x80 0xc0 0x19\n"
+                           "dac 0x80 ain 0x40 0x80 0xc0 0x19\n"
+                           "dac 0xc0 ain 0x40 0x80 0xc0 0x19\n"
+                           "done\n",
+                           0),
+              0u)
+        << run.out;
+    // The last step of the ramp, 0xC0 of 5 V, on the output register and line.
+    EXPECT_TRUE(Contains(serial, "PCF8591_VDA_0: float, 3.75\n")) << serial;
+    EXPECT_TRUE(Contains(run.out, "[4016] static \"D/A: 3.75V (0xC0)\"")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "[4004] mask edit \" 1.25\"")) << run.out;
+}
+
+}  // namespace
