@@ -1,9 +1,12 @@
 // Sampled bus edges per second through line sampling, decoding and logging,
 // for 1, 4 and 16 devices on one bus, and the process's peak memory after
 // 10 million edges against after 1 million. The program is the host: the
-// module is linked in whole and a master writes the port bits as the program
-// would, one host state between edges. Beside it, sigrok's I2C decoder
-// (sigrok-cli from PATH) decodes a capture of the same transfers.
+// module is linked in whole and the test bus master (tests/support) writes
+// the port bits as the program would, one host state between its edges. Its
+// writes that leave a line at its level (the acknowledge bit of a read, a
+// released SDA) are timed but not counted as edges. Beside it, sigrok's I2C
+// decoder (sigrok-cli from PATH) decodes a capture of the same transfers
+// taken from the bus. Not measured: the 8051 core and the windows' painting.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -23,11 +26,12 @@
 
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceListDlg.h"
-#include "chips/I2cDevice.h"
+#include "chips/ChipModel.h"
 #include "host/HostLink.h"
 #include "bench/QtBenchmarkMain.h"
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
+#include "support/I2cMaster.h"
 
 namespace {
 
@@ -37,108 +41,48 @@ constexpr int kSdaBit = 7;
 constexpr uint8_t kAddress = 0x90;
 
 // A chip that acknowledges every byte and sends a counter.
-class AckingChip : public CI2cDevice {
+class AckingChip : public CChipModel {
 public:
-    explicit AckingChip(CDeviceDlg& w) : w(w) {}
-    void ShowInfo() override {}
-    std::string OnEditValue(unsigned int, std::string) override { return {}; }
-    void OnCheckButton(unsigned int, int) override {}
+    explicit AckingChip(CDeviceDlg* w) : CChipModel(w) {}
     void Reset() override {}
-    void OnReadByte() override { w.m_byData = m_next++; }
-    void OnWriteByte() override { w.m_bAckRequest = 1; }
+    void OnReadByte() override { m_pWnd->m_byData = m_next++; }
+    void OnWriteByte() override { m_pWnd->m_bAckRequest = 1; }
     std::string OnCommandByte() override
     {
-        w.m_bCmdAck = 1;
-        w.m_bCmdDone = 1;
+        m_pWnd->m_bCmdAck = 1;
+        m_pWnd->m_bCmdDone = 1;
         return "ok";
     }
     std::string CreateView() override { return {}; }
-    void OnStop() override {}
-    void OnMouseOver(unsigned int) override {}
 
 private:
-    CDeviceDlg& w;
     uint8_t m_next = 0;
 };
 
-// The master: writes a line only when its pin differs, so every write is an
-// edge, and counts them.
-class Master {
-public:
-    explicit Master(sim::Host& host) : m_host(host) {}
+// One host state between the master's edges; SDA is released in the state of
+// the eighth SCL fall, before the device's acknowledge one state later.
+test::I2cTiming Tight()
+{
+    test::I2cTiming t;
+    t.hold = 1;
+    t.setup = 1;
+    t.high = 1;
+    t.startHold = 1;
+    t.stopSetup = 1;
+    t.busFree = 1;
+    t.ackRelease = 0;
+    return t;
+}
 
-    uint64_t edges() const { return m_edges; }
-
-    void transfers()
-    {
-        start();
-        writeByte(kAddress);
-        for (int i = 0; i < 16; ++i)
-            writeByte(uint8_t(0x5A + i));
-        stop();
-        start();
-        writeByte(kAddress | 1);
-        for (int i = 0; i < 16; ++i)
-            readByte(i < 15);
-        stop();
-    }
-
-private:
-    bool pin(int bit) const { return (m_host.readSfr(sim::kPortSfr[kPort]) >> bit) & 1; }
-    void set(int bit, bool high, bool wait = true)
-    {
-        if (pin(bit) == high)
-            return;
-        m_host.writePortBit(kPort, bit, high);
-        if (wait)
-            m_host.advance(1);
-        ++m_edges;
-    }
-    void scl(bool high) { set(kSclBit, high); }
-    void sda(bool high) { set(kSdaBit, high); }
-    void start()
-    {
-        sda(false);
-        scl(false);
-    }
-    void stop()
-    {
-        sda(false);
-        scl(true);
-        sda(true);
-    }
-    void clock()
-    {
-        scl(true);
-        scl(false);
-    }
-    // SDA is released in the state of the eighth SCL fall, before the
-    // device's acknowledge one state later.
-    void writeByte(uint8_t value)
-    {
-        for (int bit = 7; bit >= 0; --bit) {
-            sda((value >> bit) & 1);
-            scl(true);
-            set(kSclBit, false, bit != 0);
-        }
-        sda(true);
-        clock();
-    }
-    void readByte(bool ack)
-    {
-        for (int bit = 0; bit < 8; ++bit)
-            clock();
-        // The acknowledge bit is always written: SDA may have been freed by
-        // the device since the last sample.
-        m_host.writePortBit(kPort, kSdaBit, !ack);
-        m_host.advance(1);
-        ++m_edges;
-        clock();
-    }
-
-    sim::Host& m_host;
-    uint64_t m_edges = 0;
-};
+// A write of 16 bytes and a read of 16, each with its START and STOP.
+void Transfers(test::I2cMaster& master)
+{
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 16; ++i)
+        bytes.push_back(uint8_t(0x5A + i));
+    master.write(kAddress, bytes);
+    master.read(kAddress, 16);
+}
 
 // The host with the module initialised, the device list open and `devices`
 // acknowledging devices on P1.6/P1.7.
@@ -146,8 +90,10 @@ std::string SourceDir();
 
 class Bus {
 public:
-    explicit Bus(int devices, bool checkTiming = false) : m_master(m_host)
+    explicit Bus(int devices, bool checkTiming = false)
+        : m_master(m_host, {kPort, kSclBit}, {kPort, kSdaBit})
     {
+        m_master.timing() = Tight();
         uint32_t processor = sim::Host::kProcessor8051;
         AgsiEntry(0, &processor);
         HostInitRecord record = {dlopen(nullptr, RTLD_NOW), 0, 0, 0, 0};
@@ -158,7 +104,7 @@ public:
             g_pDeviceListDlg->AddDevice(Device());
             CDeviceDlg* dlg = g_pDeviceListDlg->m_devices.back().pDlg;
             delete dlg->m_pDevice;
-            dlg->m_pDevice = new AckingChip(*dlg);
+            dlg->m_pDevice = new AckingChip(dlg);
             dlg->m_bCheckTiming = checkTiming ? 1 : 0;
         }
     }
@@ -168,7 +114,7 @@ public:
         g_hostWindow.window = nullptr;
     }
 
-    Master& master() { return m_master; }
+    test::I2cMaster& master() { return m_master; }
 
 private:
     static DeviceInfo Device()
@@ -190,13 +136,12 @@ private:
     }
 
     sim::Host m_host;
-    Master m_master;
+    test::I2cMaster m_master;
 };
 
 std::string SourceDir()
 {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind("/bench/"));
+    return WENDRA_SOURCE_DIR;
 }
 
 // Peak resident memory of the process (VmHWM) in kB.
@@ -210,10 +155,10 @@ long PeakKb()
     return -1;
 }
 
-void RunEdges(Master& master, uint64_t edges)
+void RunEdges(test::I2cMaster& master, uint64_t edges)
 {
     while (master.edges() < edges)
-        master.transfers();
+        Transfers(master);
 }
 
 // Registered first, so that no other run has raised the peak before it.
@@ -235,10 +180,11 @@ BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BusEdges(benchmark::State& state, bool checkTiming)
 {
     Bus bus(int(state.range(0)), checkTiming);
-    Master& master = bus.master();
+    test::I2cMaster& master = bus.master();
+    master.idle();
     const uint64_t before = master.edges();
     for (auto _ : state)
-        master.transfers();
+        Transfers(master);
     const double edges = double(master.edges() - before);
     state.counters["edges/s"] = benchmark::Counter(edges, benchmark::Counter::kIsRate);
     state.counters["device_edges/s"] = benchmark::Counter(edges * double(state.range(0)), benchmark::Counter::kIsRate);
@@ -249,72 +195,40 @@ void BM_BusEdgesCheckTiming(benchmark::State& state) { BusEdges(state, true); }
 BENCHMARK(BM_BusEdges)->Arg(1)->Arg(4)->Arg(16);
 BENCHMARK(BM_BusEdgesCheckTiming)->Arg(1);
 
-// The same transfers as Master::transfers() as a logic capture, one sample
-// per edge: bit 0 SCL, bit 1 SDA (the wired line, the device's acknowledge
-// and read bits included).
+// The same transfers as a logic capture of the bus with one device: one
+// sample per change of the lines (bit 0 SCL, bit 1 SDA), the device's
+// acknowledges and read bits included, taken after every write and wait of
+// the master.
 class Capture {
 public:
-    Capture() { record(); }
+    explicit Capture(uint64_t edges)
+    {
+        Bus bus(1);
+        test::I2cMaster& master = bus.master();
+        master.idle();
+        master.setObserver([this, &master] { record(master.readScl(), master.readSda()); });
+        record(master.readScl(), master.readSda());
+        do {
+            Transfers(master);
+            m_dataBytes += 2 * 16;
+        } while (this->edges() < edges);
+        master.setObserver(nullptr);
+    }
 
     uint64_t edges() const { return m_samples.size() - 1; }
     const std::vector<uint8_t>& samples() const { return m_samples; }
-    // Data bytes written and read so far.
+    // Data bytes written and read.
     size_t dataBytes() const { return m_dataBytes; }
 
-    void transfers()
-    {
-        m_dataBytes += 2 * 16;
-        start();
-        writeByte(kAddress, true);
-        for (int i = 0; i < 16; ++i)
-            writeByte(uint8_t(0x5A + i), true);
-        stop();
-        start();
-        writeByte(kAddress | 1, true);
-        for (int i = 0; i < 16; ++i)
-            writeByte(m_next++, i < 15);
-        stop();
-    }
-
 private:
-    void record() { m_samples.push_back(uint8_t(m_scl | (m_sda << 1))); }
-    void set(uint8_t& line, bool high)
+    void record(bool scl, bool sda)
     {
-        if (line == uint8_t(high))
-            return;
-        line = high;
-        record();
-    }
-    void scl(bool high) { set(m_scl, high); }
-    void sda(bool high) { set(m_sda, high); }
-    void start()
-    {
-        sda(false);
-        scl(false);
-    }
-    void stop()
-    {
-        sda(false);
-        scl(true);
-        sda(true);
-    }
-    // Eight data bits and the acknowledge bit, whoever drives them.
-    void writeByte(uint8_t value, bool ack)
-    {
-        for (int bit = 7; bit >= 0; --bit) {
-            sda((value >> bit) & 1);
-            scl(true);
-            scl(false);
-        }
-        sda(!ack);
-        scl(true);
-        scl(false);
+        const uint8_t sample = uint8_t((scl ? 1 : 0) | (sda ? 2 : 0));
+        if (m_samples.empty() || m_samples.back() != sample)
+            m_samples.push_back(sample);
     }
 
     std::vector<uint8_t> m_samples;
-    uint8_t m_scl = 1;
-    uint8_t m_sda = 1;
-    uint8_t m_next = 0;
     size_t m_dataBytes = 0;
 };
 
@@ -396,14 +310,6 @@ SigrokRun RunSigrok(const std::string& sigrok, const std::filesystem::path& fold
     return run;
 }
 
-Capture CaptureOfEdges(uint64_t edges)
-{
-    Capture capture;
-    while (capture.edges() < edges)
-        capture.transfers();
-    return capture;
-}
-
 // Seconds the module takes for `edges` edges with one device.
 double WendraSeconds(uint64_t edges)
 {
@@ -429,9 +335,8 @@ void BM_SigrokI2cEdges(benchmark::State& state)
         state.SkipWithError("no temporary folder for the sigrok capture");
         return;
     }
-    Capture tiny;
-    tiny.transfers();
-    const Capture capture = CaptureOfEdges(uint64_t(state.range(0)));
+    const Capture tiny(1);
+    const Capture capture(uint64_t(state.range(0)));
     SigrokRun startup;
     SigrokRun run;
     for (auto _ : state) {

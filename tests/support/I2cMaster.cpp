@@ -6,14 +6,29 @@ namespace test {
 
 I2cMaster::I2cMaster(sim::Host& host, PortLine scl, PortLine sda) : m_host(host), m_scl(scl), m_sda(sda) {}
 
+void I2cMaster::writeLine(PortLine line, bool high)
+{
+    const bool before = (m_host.readSfr(sim::kPortSfr[line.port]) >> line.bit) & 1;
+    m_host.writePortBit(line.port, line.bit, high);
+    if (before != high)
+        ++m_edges;
+    observe();
+}
+
+void I2cMaster::observe()
+{
+    if (m_observer)
+        m_observer();
+}
+
 void I2cMaster::setScl(bool high)
 {
-    m_host.writePortBit(m_scl.port, m_scl.bit, high);
+    writeLine(m_scl, high);
 }
 
 void I2cMaster::setSda(bool high)
 {
-    m_host.writePortBit(m_sda.port, m_sda.bit, high);
+    writeLine(m_sda, high);
 }
 
 void I2cMaster::setBoth(bool sclHigh, bool sdaHigh)
@@ -23,7 +38,11 @@ void I2cMaster::setBoth(bool sclHigh, bool sdaHigh)
     const uint8_t sdaMask = uint8_t(1u << m_sda.bit);
     latch = uint8_t(sclHigh ? latch | sclMask : latch & ~sclMask);
     latch = uint8_t(sdaHigh ? latch | sdaMask : latch & ~sdaMask);
+    const uint8_t before = m_host.readSfr(sim::kPortSfr[m_scl.port]);
     m_host.writeSfr(sim::kPortSfr[m_scl.port], latch);
+    m_edges += ((before ^ latch) & sclMask) != 0;
+    m_edges += ((before ^ latch) & sdaMask) != 0;
+    observe();
 }
 
 bool I2cMaster::readSda() const
@@ -38,8 +57,10 @@ bool I2cMaster::readScl() const
 
 void I2cMaster::wait(uint64_t states)
 {
-    if (states)
-        m_host.advance(states);
+    if (states == 0)
+        return;
+    m_host.advance(states);
+    observe();
 }
 
 void I2cMaster::idle()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sim { class Host; }
@@ -67,13 +68,24 @@ public:
     bool readScl() const;
     void wait(uint64_t states);
 
+    // The line writes so far that asked for the other level than the line's
+    // pin showed (the edges the master makes).
+    uint64_t edges() const { return m_edges; }
+    // Called after every line write and wait, when the lines may have changed
+    // (the device drives SDA inside the master's writes and at timer ticks).
+    void setObserver(std::function<void()> observer) { m_observer = std::move(observer); }
+
 private:
     void clockPulse();
+    void writeLine(PortLine line, bool high);
+    void observe();
 
     sim::Host& m_host;
     PortLine m_scl;
     PortLine m_sda;
     I2cTiming m_timing;
+    uint64_t m_edges = 0;
+    std::function<void()> m_observer;
 };
 
 }  // namespace test
