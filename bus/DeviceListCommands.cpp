@@ -8,6 +8,7 @@
 #include "kit/Services.h"
 #include "res/DeviceListMenu.h"
 #include "setup/AboutDlg.h"
+#include "setup/AddDeviceDlg.h"
 #include "setup/SetupFile.h"
 #include "setup/WinPosStore.h"
 
@@ -93,17 +94,23 @@ void CDeviceListDlg::OnRClickList(const kit::NotifyData& data)
         const bool shown = entry && entry->pDlg && entry->pDlg->m_bShown == 1;
         popup->checkMenuItem(ID_SHOW_DEVICE, kit::mf::ByCommand | (shown ? kit::mf::Checked : kit::mf::Unchecked));
     }
-    // Add stays grey until the add-device dialog exists.
-    popup->enableMenuItem(ID_ADD_DEVICE, kit::mf::ByCommand | kit::mf::Grayed);
     popup->trackPopupMenu(kit::tpm::LeftButton | kit::tpm::RightButton, m_list.m_ptLastMouse.x + frame.left + 5,
                           m_list.m_ptLastMouse.y + frame.top + 25, this);
     menu.destroyMenu();
     data.result = 0;
 }
 
+// A new device starts on the bus lines of the device added last.
 void CDeviceListDlg::OnAddDevice()
 {
-    // The add-device dialog is not built yet; its menu item is grey.
+    if (m_devices.empty()) {
+        CAddDeviceDlg dialog(this);
+        dialog.doModal();
+        return;
+    }
+    const DeviceEntry& last = m_devices.back();
+    CAddDeviceDlg dialog(this, last.SCL_Info.Symbol, last.SDA_Info.Symbol);
+    dialog.doModal();
 }
 
 void CDeviceListDlg::OnShowDevice()

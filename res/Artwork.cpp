@@ -1,7 +1,7 @@
 // Pixel art of the module's bitmaps, one character a pixel.
 //   .  background (the bitmap's mask colour, or transparent)
 //   k  black    r  red       g  grey      s  silver    w  white
-//   d  dark grey   b  blue   n  navy      y  yellow
+//   d  dark grey   b  blue   n  navy      y  yellow    e  green
 #include "res/Artwork.h"
 
 #include <cstring>
@@ -285,6 +285,7 @@ QColor PaletteColor(char c, QColor background) {
     case 'b': return QColor(0, 0, 192);
     case 'n': return QColor(0, 0, 128);
     case 'y': return QColor(224, 176, 0);
+    case 'e': return QColor(0, 160, 0);
     default: return background;
     }
 }
@@ -296,6 +297,144 @@ void Paint(QImage& image, int x0, const char* const (&rows)[N], QColor backgroun
         for (int x = 0; rows[y][x] != '\0'; ++x)
             image.setPixelColor(x0 + x, int(y), PaletteColor(rows[y][x], background));
 }
+
+using Image16x14 = const char* const[14];
+
+// Bitmap 157: the symbol popup's images, 16 x 14 each: IO REG, VT REG, RAM
+// and X RAM in colour, then IO REG, VT REG and RAM pale.
+Image16x14 kSymbolImages[] = {
+    {   // 0: IO REG
+        "................",
+        "..b..b..b..b..b.",
+        ".bbbbbbbbbbbbbb.",
+        ".bbbbbbbbbbbbbb.",
+        ".bbbwwwbbwwwbbb.",
+        ".bbbbwbbbwbwbbb.",
+        ".bbbbwbbbwbwbbb.",
+        ".bbbbwbbbwbwbbb.",
+        ".bbbwwwbbwwwbbb.",
+        ".bbbbbbbbbbbbbb.",
+        ".bbbbbbbbbbbbbb.",
+        "..b..b..b..b..b.",
+        "................",
+        "................",
+    },
+    {   // 1: VT REG
+        "................",
+        "..e..e..e..e..e.",
+        ".eeeeeeeeeeeeee.",
+        ".eeeeeeeeeeeeee.",
+        ".eeeweweewwweee.",
+        ".eeeweweeeweeee.",
+        ".eeeweweeeweeee.",
+        ".eeeweweeeweeee.",
+        ".eeeeweeeeweeee.",
+        ".eeeeeeeeeeeeee.",
+        ".eeeeeeeeeeeeee.",
+        "..e..e..e..e..e.",
+        "................",
+        "................",
+    },
+    {   // 2: RAM
+        "................",
+        "..y..y..y..y..y.",
+        ".yyyyyyyyyyyyyy.",
+        ".yyyyyyyyyyyyyy.",
+        ".ykkyykyykykyyy.",
+        ".ykykykykkkkyyy.",
+        ".ykkyykkkkykyyy.",
+        ".ykykykykkykyyy.",
+        ".ykykykykkykyyy.",
+        ".yyyyyyyyyyyyyy.",
+        ".yyyyyyyyyyyyyy.",
+        "..y..y..y..y..y.",
+        "................",
+        "................",
+    },
+    {   // 3: X RAM
+        "................",
+        "..r..r..r..r..r.",
+        ".rrrrrrrrrrrrrr.",
+        ".rrrrrrrrrrrrrr.",
+        ".rrwrwrrwwrrrrr.",
+        ".rrwrwrrwrwrrrr.",
+        ".rrrwrrrwwrrrrr.",
+        ".rrwrwrrwrwrrrr.",
+        ".rrwrwrrwrwrrrr.",
+        ".rrrrrrrrrrrrrr.",
+        ".rrrrrrrrrrrrrr.",
+        "..r..r..r..r..r.",
+        "................",
+        "................",
+    },
+    {   // 4: IO REG, pale
+        "................",
+        "..s..s..s..s..s.",
+        ".ssssssssssssss.",
+        ".ssssssssssssss.",
+        ".sssgggssgggsss.",
+        ".ssssgsssgsgsss.",
+        ".ssssgsssgsgsss.",
+        ".ssssgsssgsgsss.",
+        ".sssgggssgggsss.",
+        ".ssssssssssssss.",
+        ".ssssssssssssss.",
+        "..s..s..s..s..s.",
+        "................",
+        "................",
+    },
+    {   // 5: VT REG, pale
+        "................",
+        "..s..s..s..s..s.",
+        ".ssssssssssssss.",
+        ".ssssssssssssss.",
+        ".sssgsgssgggsss.",
+        ".sssgsgsssgssss.",
+        ".sssgsgsssgssss.",
+        ".sssgsgsssgssss.",
+        ".ssssgssssgssss.",
+        ".ssssssssssssss.",
+        ".ssssssssssssss.",
+        "..s..s..s..s..s.",
+        "................",
+        "................",
+    },
+    {   // 6: RAM, pale
+        "................",
+        "..s..s..s..s..s.",
+        ".ssssssssssssss.",
+        ".ssssssssssssss.",
+        ".sggssgssgsgsss.",
+        ".sgsgsgsgggggss.",
+        ".sggssggggsgsss.",
+        ".sgsgsgsggsgsss.",
+        ".sgsgsgsggsgsss.",
+        ".ssssssssssssss.",
+        ".ssssssssssssss.",
+        "..s..s..s..s..s.",
+        "................",
+        "................",
+    },
+};
+
+// Bitmap 2011: the warning icon, a red-rimmed triangle with an exclamation
+// mark, 14 x 14.
+const char* const kWarningIcon[1][14] = {{
+    "......rr......",
+    ".....rrrr.....",
+    ".....ryyr.....",
+    "....ryyyyr....",
+    "....rykkyr....",
+    "...ryykkyyr...",
+    "...ryykkyyr...",
+    "..ryyykkyyyr..",
+    "..ryyykkyyyr..",
+    ".ryyyyyyyyyyr.",
+    ".ryyyykkyyyyr.",
+    "ryyyyykkyyyyyr",
+    "rrrrrrrrrrrrrr",
+    "..............",
+}};
 
 template <size_t Count, size_t N>
 QImage Strip(const char* const (&icons)[Count][N], QColor background) {
@@ -314,6 +453,10 @@ namespace artwork {
 QImage LogIcons() { return Strip(kLogIcons, QColor(0x00, 0x80, 0x80)); }
 
 QImage AdvanceIcons() { return Strip(kAdvanceIcons, QColor(0x00, 0xFF, 0x00)); }
+
+QImage SymbolImages() { return Strip(kSymbolImages, QColor(0x00, 0x80, 0x80)); }
+
+QImage WarningIcon() { return Strip(kWarningIcon, QColor(0x00, 0xFF, 0x00)); }
 
 QImage InfoPicture() {
     QImage image(32, 32, QImage::Format_ARGB32);

@@ -11,5 +11,9 @@ QImage LogIcons();
 QImage AdvanceIcons();
 // Bitmap 2016: the chip info dialog's picture, 32 x 32 with transparency.
 QImage InfoPicture();
+// Bitmap 157: the symbol popup's seven 16 x 14 images; mask colour 0x808000.
+QImage SymbolImages();
+// Bitmap 2011: the 14 x 14 warning icon; mask colour 0x00FF00.
+QImage WarningIcon();
 
 }  // namespace artwork
