@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "bus/DeviceListDlg.h"
-#include "host/Format.h"
+#include "base/Format.h"
 #include "kit/Graphics.h"
 #include "res/AddDeviceTemplate.h"
 #include "res/Artwork.h"

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "host/FileError.h"
-#include "host/Format.h"
+#include "base/FileError.h"
+#include "base/Format.h"
 #include "host/HostLink.h"
-#include "host/TextFile.h"
+#include "base/TextFile.h"
 #include "res/Artwork.h"
 #include "res/SymbolPopupTemplate.h"
 #include "setup/AddDeviceDlg.h"
