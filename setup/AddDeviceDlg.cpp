@@ -44,6 +44,7 @@ std::string PropertyLine(const ChipProperty& property)
 
 void CSymbolEdit::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 {
+    m_bFocusJustGained = false;
     if (key == kit::vk::Up)
         m_pOwner->OnEntryKey(m_nIndex, +1, 0);
     else if (key == kit::vk::Down)
@@ -53,17 +54,38 @@ void CSymbolEdit::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 
 bool CSymbolEdit::OnMouseWheel(unsigned flags, short delta, kit::Point pt)
 {
+    m_bFocusJustGained = false;
     m_pOwner->OnEntryKey(m_nIndex, delta / 120, 0);
     return kit::Edit::OnMouseWheel(flags, delta, pt);
 }
 
 void CSymbolEdit::OnLButtonDown(unsigned flags, kit::Point pt)
 {
-    if (m_pOwner->m_nActiveEntry == m_nIndex)
+    const bool wasActive = m_pOwner->m_nActiveEntry == m_nIndex && !m_bFocusJustGained;
+    m_bFocusJustGained = false;
+    if (wasActive)
         m_pOwner->OnEntryKey(m_nIndex, 0, 1);
     else
         m_pOwner->m_nActiveEntry = m_nIndex;
     kit::Edit::OnLButtonDown(flags, pt);
+}
+
+void CSymbolEdit::OnSetFocus()
+{
+    m_bFocusJustGained = m_pOwner->m_nActiveEntry != m_nIndex;
+    kit::Edit::OnSetFocus();
+}
+
+void CSymbolEdit::OnMouseMove(unsigned flags, kit::Point pt)
+{
+    m_bFocusJustGained = false;
+    kit::Edit::OnMouseMove(flags, pt);
+}
+
+void CSymbolEdit::OnChar(unsigned ch, unsigned repeat, unsigned flags)
+{
+    m_bFocusJustGained = false;
+    kit::Edit::OnChar(ch, repeat, flags);
 }
 
 // Enter takes the selected symbol and never reaches the dialog's OK button.

@@ -26,9 +26,18 @@ public:
     bool OnMouseWheel(unsigned flags, short delta, kit::Point pt) override;
     void OnLButtonDown(unsigned flags, kit::Point pt) override;
     bool PreTranslateMessage(kit::Message& msg) override;
+    void OnSetFocus() override;
+    void OnMouseMove(unsigned flags, kit::Point pt) override;
+    void OnChar(unsigned ch, unsigned repeat, unsigned flags) override;
 
     CAddDeviceDlg* m_pOwner = nullptr;
     int m_nIndex = 0;
+
+private:
+    // The focus came to an entry that was not the active one, and no input
+    // since: a press now is the one that gave it (the platform moves the
+    // focus before the press arrives), so it is no click into the active one.
+    bool m_bFocusJustGained = false;
 };
 
 // The chip tree; remembers the text of the chip item clicked last.

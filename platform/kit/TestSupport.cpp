@@ -136,9 +136,26 @@ QWidget* mouseTarget(Window& w, Point pt, QPoint& local) {
     return target;
 }
 
+// A press gives the focus as Qt does for real input, before the press is
+// delivered: to the first enabled widget under it, from the target up to its
+// window, that takes the focus on a click.
+void giveClickFocus(QWidget* target, QPoint local) {
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        if (w->isEnabled() && w->rect().contains(local) && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (w->isWindow()) return;
+        local += w->pos();
+    }
+}
+
 void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
                Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     if (!target) return;
+    QPointer<QWidget> guard(target);
+    if (type == QEvent::MouseButtonPress) giveClickFocus(target, local);
+    if (!guard) return;
     const QPointF global = target->mapToGlobal(QPointF(local));
     QMouseEvent ev(type, QPointF(local), QPointF(local), global, button, buttons, mods);
     QApplication::sendEvent(target, &ev);

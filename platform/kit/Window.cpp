@@ -102,6 +102,32 @@ QWidget* Window::createWidget(QWidget* parentWidget) {
     return w;
 }
 
+namespace {
+
+// Hands the activation that the offscreen platform gives a window shown
+// without activation back to the window that had it, once.
+class ActivationReturn : public QObject {
+public:
+    ActivationReturn(QWidget* shown, QWidget* previous) : QObject(shown), previous_(previous) {
+        shown->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            if (previous_ && previous_->isVisible() && previous_->windowHandle())
+                previous_->windowHandle()->requestActivate();
+            deleteLater();
+        } else if (event->type() == QEvent::Hide) {
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> previous_;
+};
+
+}  // namespace
+
 static Qt::WindowFlags topLevelFlags(unsigned style) {
     Qt::WindowFlags f;
     if ((style & ws::Caption) == ws::Caption) {
@@ -351,6 +377,9 @@ bool Window::showWindow(int cmd) {
     if (show != was) OnShowWindow(show, 0);
     if (!widget_) return was;
     if (show) style_ |= ws::Visible; else style_ &= ~ws::Visible;
+    const bool activates = cmd != SwShowNoActivate && !widget_->testAttribute(Qt::WA_ShowWithoutActivating);
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    const bool wasVisible = widget_->isVisible();
     switch (cmd) {
     case SwHide: widget_->hide(); break;
     case SwMinimize:
@@ -363,11 +392,14 @@ bool Window::showWindow(int cmd) {
         break;
     default: widget_->show(); break;
     }
-    if (show && topLevel_ && cmd != SwShowNoActivate &&
-        !widget_->testAttribute(Qt::WA_ShowWithoutActivating)) {
+    if (show && topLevel_ && activates) {
         if (!detail::isOffscreen()) widget_->raise();
         widget_->activateWindow();
     }
+    // The offscreen platform activates every window it shows: a window shown
+    // without activation gives it back to the one that had it.
+    if (show && !wasVisible && topLevel_ && !activates && detail::isOffscreen() && previous && previous != widget_)
+        new ActivationReturn(widget_, previous);
     return was;
 }
 

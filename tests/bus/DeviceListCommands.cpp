@@ -120,7 +120,7 @@ TEST_F(DeviceListCommandsTest, ContextMenuBelowTheRowsGreysShowAndDelete)
     EXPECT_EQ(menu.getSubMenu(0)->getMenuItemID(2), unsigned(ID_FILE_SAVE_AS));
     EXPECT_TRUE(Grey(menu, ID_SHOW_DEVICE));
     EXPECT_TRUE(Grey(menu, ID_DELETE_DEVICE));
-    EXPECT_TRUE(Grey(menu, ID_ADD_DEVICE)) << "until the add-device dialog exists";
+    EXPECT_FALSE(Grey(menu, ID_ADD_DEVICE));
     EXPECT_FALSE(Grey(menu, ID_FILE_SAVE));
     const kit::Rect frame = list->getWindowRect();
     EXPECT_EQ(at, (kit::Point{BelowRows().x + frame.left + 5, BelowRows().y + frame.top + 25}));
