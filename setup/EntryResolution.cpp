@@ -66,11 +66,6 @@ void SetLength(PinInfo& pin)
         pin.length = 255;
 }
 
-std::string CutAtParenthesis(const std::string& text)
-{
-    return text.substr(0, text.find('('));
-}
-
 // The first item that begins with the text's leading n characters, for n
 // from the whole text down to 2; then the items of the characters below the
 // first one, wrapping from 0 to 255. LbErr for an empty list.

@@ -31,12 +31,6 @@ std::string TrimLeading(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// The text before its first '(' (the whole text without one).
-std::string CutAtParenthesis(const std::string& text)
-{
-    return text.substr(0, text.find('('));
-}
-
 // The "name(address)" entry of one "publics.dat" line; false for a line that
 // is not listed.
 bool PublicEntry(const std::string& line, std::string& entry)
@@ -98,6 +92,11 @@ kit::ImageList LoadSymbolImages()
 }
 
 }  // namespace
+
+std::string CutAtParenthesis(const std::string& text)
+{
+    return text.substr(0, text.find('('));
+}
 
 int CompareSymbolNames(const std::string& a, const std::string& b)
 {

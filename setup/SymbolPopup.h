@@ -24,6 +24,9 @@ struct SymbolEntry {
     int32_t type = 0;
 };
 
+// The text before its first '(': the name of a listed public symbol without
+// its address (the whole text when it holds none).
+std::string CutAtParenthesis(const std::string& text);
 // Case-insensitive comparison of two names (negative, 0, positive).
 int CompareSymbolNames(const std::string& a, const std::string& b);
 // Sorts names case-insensitively; equal names keep no particular order.
