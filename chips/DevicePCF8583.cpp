@@ -105,7 +105,9 @@ void CDevicePCF8583::Reset()
     m_pWnd->m_bCmdAck = 0;
     m_nAddress = 0;
     // No RAM without a usable "MemSize"; the registers answer all the same.
-    m_pRam.assign(size_t(std::max(IntChipParam(*m_pWnd, "MemSize").value_or(0), 0)), 0);
+    // Bytes past word address 255 could never be reached, so none are kept.
+    const int memSize = IntChipParam(*m_pWnd, "MemSize").value_or(0);
+    m_pRam.assign(size_t(std::clamp(memSize, 0, kAddressEnd - m_nViewBase)), 0);
     m_nViewLength = std::min(240, RamSize());
     m_tip.SetParentWnd(m_pWnd);
     CreateView();

@@ -67,7 +67,8 @@ public:
     void OnSecondTimer();
     void OnOscoChanged();
 
-    // The RAM bytes that exist: "MemSize" from the chip database, 0 without it.
+    // The RAM bytes that exist: "MemSize" from the chip database, 0 without it,
+    // at most the 248 bytes that the word addresses 8 to 255 reach.
     int RamSize() const { return int(m_pRam.size()); }
     // The first word address without storage: the RAM ends before 256 when
     // "MemSize" gives fewer than 248 bytes (never below the 16 registers).

@@ -160,7 +160,7 @@ TEST_F(PCF8583Test, PowerOnStateTimersAndRegisters)
     EXPECT_EQ(m_chip->m_nSecondStates, 1'000'000);
     EXPECT_EQ(host().timers().dueTime(g_timerPCF8583Tick), host().states() + 10'000);
     EXPECT_EQ(host().timers().dueTime(g_timerPCF8583Second), host().states() + 1'000'000);
-    EXPECT_EQ(m_chip->RamSize(), 256);
+    EXPECT_EQ(m_chip->RamSize(), 248) << "the database's 256 bytes, as far as the addresses reach";
     EXPECT_EQ(m_chip->m_nViewLength, 240);
     EXPECT_EQ(Text(IDC_DEV_DESCRIPTION), "RTC & 240 Byte RAM");
     EXPECT_EQ(m_chip->CreateView(), "RTC & 240 Byte RAM");
@@ -615,7 +615,7 @@ TEST_F(PCF8583Test, EventCountCarriesAndCountAlarm)
 }
 
 // In event mode the timer flag marks register 4 passing 99 (a hundred
-// million events), not every carry into it.
+// million events), not every carry into it; the timer itself stands.
 TEST_F(PCF8583Test, EventModeTimerFlagWhenTheCarriesPass99)
 {
     Open();
@@ -625,11 +625,12 @@ TEST_F(PCF8583Test, EventModeTimerFlagWhenTheCarriesPass99)
     };
     for (const Case& c : {Case{0x09, 0x10, false}, Case{0x42, 0x43, false}, Case{0x99, 0x00, true}}) {
         SCOPED_TRACE(int(c.carries));
-        Write(0x08, {0x08});  // timer interrupt enable
+        Write(0x07, {0x00, 0x09});  // timer 0; timer interrupt, unit 1
         Load(kEvent | kAlarmOn, {0x99, 0x99, 0x99, c.carries});
         Osco(0);
         Osco(1);
         EXPECT_EQ(m_chip->m_regs[4], c.carriesAfter);
+        EXPECT_EQ(m_chip->m_regs[7], 0x00);
         EXPECT_EQ((m_chip->m_regs[0] & kTimerFlag) != 0, c.flag);
         EXPECT_EQ(IntAsserted(), c.flag);
         Write(0x00, {kEvent | kAlarmOn});
@@ -688,7 +689,9 @@ TEST_F(PCF8583Test, RamSizeFromTheChipDatabase)
     };
     const Case cases[] = {
         {"100 bytes", "MemSize: 100\n", 100, 108, 100},
-        {"300 bytes", "MemSize: 300\n", 300, 256, 240},
+        {"248 bytes", "MemSize: 248\n", 248, 256, 240},
+        {"300 bytes: what the addresses reach", "MemSize: 300\n", 248, 256, 240},
+        {"two thousand million: no such allocation", "MemSize: 2000000000\n", 248, 256, 240},
         {"not a number", "MemSize: many\n", 0, 16, 0},
         {"negative", "MemSize: -5\n", 0, 16, 0},
         {"missing", "", 0, 16, 0},
