@@ -4,6 +4,7 @@
 // registers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "bus/DeviceListDlg.h"
 #include "chips/DevicePCF8583.h"
 #include "host/HostLink.h"
+#include "kit/Inspect.h"
 #include "kit/TestSupport.h"
 #include "sim/Host.h"
 #include "support/Files.h"
@@ -227,6 +229,15 @@ TEST_F(PCF8583Test, LabelsHexViewAndExtraLinesInTheirPlaces)
     const size_t labels = m_dlg->m_labels.size();
     m_chip->CreateView();
     EXPECT_EQ(m_dlg->m_labels.size(), labels) << "a second CreateView builds nothing";
+
+    // A picture of the window with a set clock, in the build's bin directory.
+    Write(0x08, {0x90, 0x00, 0x00, 0x30, 0x07});
+    Write(0x10, {'P', 'C', 'F', '8', '5', '8', '3'});
+    Load(kAlarmOn, {0x00, 0x56, 0x29, 0x07, 0x15, 0x43});
+    m_dlg->showWindow(kit::SwShowNormal);
+    kit::test::processEvents();
+    const char* dir = std::getenv("WENDRA_BIN_DIR");
+    EXPECT_TRUE(kit::grabPng(*m_dlg, std::string(dir != nullptr ? dir : ".") + "/pcf8583-window.png"));
 }
 
 TEST_F(PCF8583Test, SystemMenuItemOpensTheInfoDialog)
