@@ -11,7 +11,7 @@
 #include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "host/HostLink.h"
-#include "chips/I2cDevice.h"
+#include "chips/ChipModel.h"
 #include "base/Format.h"
 #include "support/I2cMaster.h"
 #include "support/ModuleHost.h"
@@ -24,13 +24,10 @@ using test::ModuleHost;
 constexpr uint8_t kAddress = 0x90;
 
 // A chip model that records its calls and answers as it is told.
-class FakeChip : public CI2cDevice {
+class FakeChip : public CChipModel {
 public:
-    explicit FakeChip(CDeviceDlg& w) : w(w) {}
+    explicit FakeChip(CDeviceDlg& w) : CChipModel(&w), w(w) {}
 
-    void ShowInfo() override {}
-    std::string OnEditValue(unsigned int, std::string) override { return {}; }
-    void OnCheckButton(unsigned int, int) override {}
     void Reset() override {}
     void OnReadByte() override
     {
@@ -55,7 +52,6 @@ public:
     }
     std::string CreateView() override { return "fake"; }
     void OnStop() override { calls.push_back("stop"); }
-    void OnMouseOver(unsigned int) override {}
 
     CDeviceDlg& w;
     int ackCommand = 1;

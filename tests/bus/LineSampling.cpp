@@ -8,6 +8,7 @@
 #include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "bus/LineSampling.h"
+#include "chips/ChipModel.h"
 #include "chips/I2cDevice.h"
 #include "host/HostLink.h"
 #include "support/I2cMaster.h"
@@ -242,20 +243,17 @@ TEST_F(LineSamplingTest, DeviceRecordsWithOddValuesAreSampledSafely)
 TEST_F(LineSamplingTest, BusTimerWithoutPendingAcknowledgeDeliversStops)
 {
     CDeviceDlg* dlg = Add(ModuleHost::Device("TMP_DEVICE", kAddress));
-    struct StopCounter : CI2cDevice {
+    struct StopCounter : CChipModel {
+        using CChipModel::CChipModel;
         int stops = 0;
-        void ShowInfo() override {}
-        std::string OnEditValue(unsigned int, std::string) override { return {}; }
-        void OnCheckButton(unsigned int, int) override {}
         void Reset() override {}
         void OnReadByte() override {}
         void OnWriteByte() override {}
         std::string OnCommandByte() override { return {}; }
         std::string CreateView() override { return {}; }
         void OnStop() override { ++stops; }
-        void OnMouseOver(unsigned int) override {}
     };
-    auto* model = new StopCounter;
+    auto* model = new StopCounter(dlg);
     delete dlg->m_pDevice;
     dlg->m_pDevice = model;
     dlg->m_bBusy = 1;
