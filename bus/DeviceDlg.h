@@ -88,6 +88,9 @@ public:
     void SetHexData(unsigned int id, const uint8_t* data, int length);
     void AddSysMenuItem(std::string text);
     void SetAdd1Line(uint32_t value);
+    // Shows the window's "real write time" check box with the caption, for a
+    // chip with a timed write cycle; ticking it sets m_bRealWriteTime.
+    void OfferRealWriteTime(std::string caption);
 
     // --- notifications from the controls ---
     void OnEditChanged(unsigned int id, std::string text);

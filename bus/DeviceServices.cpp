@@ -8,6 +8,7 @@
 #include "chips/I2cDevice.h"
 #include "host/HostLink.h"
 #include "kit/Services.h"
+#include "res/DeviceDlgTemplate.h"
 
 namespace {
 
@@ -158,6 +159,15 @@ void CDeviceDlg::AddSysMenuItem(std::string text)
 void CDeviceDlg::SetAdd1Line(uint32_t value)
 {
     WritePinSfr(m_info.ADD1_Info, value);
+}
+
+void CDeviceDlg::OfferRealWriteTime(std::string caption)
+{
+    kit::Window* box = getDlgItem(IDC_DEV_REAL_WRITE_TIME);
+    if (box == nullptr)
+        return;
+    box->setWindowText(caption);
+    box->showWindow(kit::SwShow);
 }
 
 void CDeviceDlg::OnEditChanged(unsigned int id, std::string text)
