@@ -4,19 +4,26 @@
 // clock's first extra line on P3.2) and clears it, which releases the line.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
 #include <string>
+
+#include "bus/DeviceDlgIds.h"
+#include "chips/DevicePCF8583.h"
+#include "support/ExampleProject.h"
 
 namespace {
 
-QString binDir() { return qEnvironmentVariable("WENDRA_BIN_DIR"); }
-QString sourceDir() { return qEnvironmentVariable("WENDRA_SOURCE_DIR"); }
-
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The start of a label's line in the window dump.
+std::string Label(unsigned int id, const std::string& text)
+{
+    return "[" + std::to_string(id) + "] static \"" + text;
+}
+
+class PCF8583Example : public test::ExampleProject {
+protected:
+    PCF8583Example() : ExampleProject("pcf8583") {}
+};
 
 // 23:59:56 to 00:00:01 with the alarm at midnight: 5.5 simulated seconds.
 const std::string kSerial =
@@ -32,42 +39,21 @@ const std::string kSerial =
     "time 00:00:00, 01.03. year 1\n"
     "time 00:00:01, 01.03. year 1\n";
 
-TEST(PCF8583Example, HeadlessRunPrintsTheTimeAndTheAlarm)
+TEST_F(PCF8583Example, HeadlessRunPrintsTheTimeAndTheAlarm)
 {
-    ASSERT_FALSE(binDir().isEmpty()) << "WENDRA_BIN_DIR is not set";
-    if (!QFile::exists(binDir() + "/Wendra.so"))
-        GTEST_SKIP() << "Wendra.so is not built";
-    const QString firmware = sourceDir() + "/examples/pcf8583/pcf8583.ihx";
-    ASSERT_TRUE(QFile::exists(firmware));
-    // A copy of the example's project: closing the device list writes to it.
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString project = scratch.filePath("project");
-    ASSERT_TRUE(QDir().mkpath(project));
-    const QString examples = sourceDir() + "/examples/pcf8583/project/";
-    for (const QString& name : QDir(examples).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(examples + name, project + "/" + name));
+    const test::Outcome run = RunHeadless({"--for", "5.5"});
+    EXPECT_EQ(SerialOutput(run), kSerial) << run.out;
 
-    QProcess process;
-    process.setProgram(binDir() + "/wendra-sim");
-    process.setArguments({"--headless", firmware, "--xtal", "11059200", "--project", project, "--show-devices",
-                          "--for", "5.5"});
-    process.start();
-    ASSERT_TRUE(process.waitForFinished(120'000));
-    const std::string out = process.readAllStandardOutput().toStdString();
-    const std::string err = process.readAllStandardError().toStdString();
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(process.exitCode(), 0) << err;
-    EXPECT_EQ(out.substr(0, out.find("=== open module windows ===")), kSerial) << out;
-
-    const size_t device = out.find("dialog \"PCF8583 (ID: 0)\"");
-    ASSERT_NE(device, std::string::npos) << out;
-    const std::string window = out.substr(device);
-    EXPECT_TRUE(contains(out, "| PCF8583 | Clock/Calendar | 0xA0 | P1.6 | P1.7 | idle | 0")) << out;
-    for (const char* line : {"[4001] static \"Time: 00.00.01.", "[4004] static \"Date: 01.03.01 ",
-                             "[4003] static \"Alarm time: 00.00.00.00 ", "[4006] static \"Ctrl: 0x04 ",
-                             "[4005] static \"Alarm Ctrl: 0x90 ", "[4007] static \"_INT: 1 ",
-                             "[3998] static \"RTC & 240 Byte RAM "})
+    EXPECT_TRUE(contains(run.out, "| PCF8583 | Clock/Calendar | 0xA0 | P1.6 | P1.7 | idle | 0")) << run.out;
+    const size_t device = run.out.find("dialog \"PCF8583 (ID: 0)\"");
+    ASSERT_NE(device, std::string::npos) << run.out;
+    const std::string window = run.out.substr(device);
+    using namespace pcf8583;
+    for (const std::string& line :
+         {Label(kTimeLine, "Time: 00.00.01."), Label(kDateLine, "Date: 01.03.01 "),
+          Label(kAlarmLine, "Alarm time: 00.00.00.00 "), Label(kControlLine, "Ctrl: 0x04 "),
+          Label(kAlarmControlLine, "Alarm Ctrl: 0x90 "), Label(kIntLabel, "_INT: 1 "),
+          Label(IDC_DEV_DESCRIPTION, "RTC & 240 Byte RAM ")})
         EXPECT_TRUE(contains(window, line)) << line << "\n" << window;
     EXPECT_TRUE(contains(window, "    0008  90 00 00 00 00 00 00 00")) << "alarm control and alarm time in the RAM view";
 }
