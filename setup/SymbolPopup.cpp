@@ -429,7 +429,7 @@ void CSymbolPopup::OnDblclkList()
 
 void CSymbolPopup::SetFilterImage(kit::IconButton& button, int filter, int onImage, int offImage)
 {
-    button.setIcon(LoadSymbolImages(), filter != 0 ? onImage : offImage, 16, 16);
+    button.setIcon(LoadSymbolImages(), filter == 1 ? onImage : offImage, 16, 16);
 }
 
 void CSymbolPopup::Toggle(int& filter, kit::IconButton& button, int onImage, int offImage)
