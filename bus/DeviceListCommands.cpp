@@ -145,7 +145,7 @@ void CDeviceListDlg::OnDeleteDevice()
     for (auto entry = m_devices.begin(); entry != m_devices.end(); ++entry) {
         if (!entry->pDlg || entry->pDlg->m_nId != id)
             continue;
-        delete entry->pDlg;
+        DeleteDeviceWindow(*entry);
         m_devices.erase(entry);
         for (int r = 0; r < m_list.getItemCount(); ++r) {
             if (RowInstanceNumber(r) == id) {

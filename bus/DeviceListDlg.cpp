@@ -70,12 +70,16 @@ CDeviceListDlg::~CDeviceListDlg()
 
 void CDeviceListDlg::DeleteDeviceWindows()
 {
-    for (DeviceEntry& device : m_devices) {
-        if (device.pDlg)
-            device.pDlg->destroyWindow();  // the window goes while its controls exist
-        delete device.pDlg;
-        device.pDlg = nullptr;
-    }
+    for (DeviceEntry& device : m_devices)
+        DeleteDeviceWindow(device);
+}
+
+void CDeviceListDlg::DeleteDeviceWindow(DeviceEntry& device)
+{
+    if (device.pDlg)
+        device.pDlg->destroyWindow();  // the window goes while its controls exist
+    delete device.pDlg;
+    device.pDlg = nullptr;
 }
 
 kit::Window* CDeviceListDlg::GetSafeHwnd() const

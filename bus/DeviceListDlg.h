@@ -79,6 +79,8 @@ private:
     std::string LoadWindowStore();
     void SaveWindowStore();
     void DeleteDeviceWindows();
+    // Destroys the device's window, then deletes it, as closing the list does.
+    void DeleteDeviceWindow(DeviceEntry& device);
     void SortByHeaderClick(int column, int button);
     int RowInstanceNumber(int row) const;
     DeviceEntry* DeviceOfRow(int row);

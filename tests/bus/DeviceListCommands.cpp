@@ -3,12 +3,14 @@
 // the file commands and the remembered set-up file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "bus/DeviceDlg.h"
 #include "kit/Ini.h"
 #include "kit/TestSupport.h"
+#include "res/DeviceDlgTemplate.h"
 #include "res/DeviceListMenu.h"
 #include "setup/AboutDlg.h"
 #include "setup/SetupFile.h"
@@ -167,6 +169,34 @@ TEST_F(DeviceListCommandsTest, DeletingTheFirstOfThreeKeepsTheOthersNumbers)
     EXPECT_EQ(DeviceIds(), (std::vector<int>{1, 2}));
     EXPECT_EQ(Column(kIdColumn), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(Column(0), (std::vector<std::string>{"PCF8574", "DS1621"}));
+}
+
+// Delete takes a device window down as closing the list does: the window
+// with its controls first, then the object; a shown, expanded window and its
+// log leave no window behind (run under AddressSanitizer too).
+TEST_F(DeviceListCommandsTest, DeletingAShownExpandedDeviceDestroysItsWindow)
+{
+    Open();
+    AddThree();
+    CDeviceDlg* window = WindowOf(1);
+    ContextMenu(RowCentre(1), ID_SHOW_DEVICE);
+    ASSERT_TRUE(window->isWindowVisible());
+    kit::test::clickControl(*window, IDC_DEV_ADVANCE);
+    ASSERT_EQ(window->m_bExpanded, 1);
+    // The focus in one of its controls: taking the controls down moves it.
+    kit::test::activate(*window);
+    window->m_logList.setFocus();
+    kit::test::processEvents();
+    const size_t before = kit::topLevelWindows().size();
+
+    ContextMenu(RowCentre(1), ID_DELETE_DEVICE);
+    kit::test::processEvents();
+    EXPECT_EQ(DeviceIds(), (std::vector<int>{0, 2}));
+    const std::vector<kit::Window*> after = kit::topLevelWindows();
+    EXPECT_EQ(after.size(), before - 1);
+    EXPECT_EQ(std::find(after.begin(), after.end(), static_cast<kit::Window*>(window)), after.end());
+    ContextMenu(RowCentre(0), ID_SHOW_DEVICE);   // the list goes on working
+    EXPECT_TRUE(WindowOf(0)->isWindowVisible());
 }
 
 TEST_F(DeviceListCommandsTest, DoubleClickTogglesTheDeviceWindow)
