@@ -16,6 +16,11 @@ namespace kit {
 
 class Window;
 
+// A coordinate computed in a wider type, saturated into int.
+constexpr int saturatedInt(long long v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int(v);
+}
+
 struct Point {
     int x = 0;
     int y = 0;
@@ -35,11 +40,17 @@ struct Rect {
     int right = 0;
     int bottom = 0;
 
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
+    // In a wider type: edges of any values have a size (saturated).
+    int width() const { return saturatedInt(static_cast<long long>(right) - left); }
+    int height() const { return saturatedInt(static_cast<long long>(bottom) - top); }
     bool isEmpty() const { return right <= left || bottom <= top; }
     bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    void offset(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void offset(int dx, int dy) {
+        left = saturatedInt(static_cast<long long>(left) + dx);
+        right = saturatedInt(static_cast<long long>(right) + dx);
+        top = saturatedInt(static_cast<long long>(top) + dy);
+        bottom = saturatedInt(static_cast<long long>(bottom) + dy);
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

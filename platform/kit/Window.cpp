@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
@@ -48,10 +49,35 @@ std::vector<Window*> topLevelWindows() { return registry(); }
 // --- conversions ---
 
 QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-Rect fromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+Rect fromQRect(const QRect& r) {
+    return {r.left(), r.top(), saturatedInt(static_cast<long long>(r.left()) + r.width()),
+            saturatedInt(static_cast<long long>(r.top()) + r.height())};
+}
 QPoint toQPoint(Point p) { return QPoint(p.x, p.y); }
 Point fromQPoint(const QPoint& p) { return {p.x(), p.y()}; }
 QColor toQColor(Color c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+Size maxWindowSize() {
+    constexpr int kOffscreenBound = 4096;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (detail::isOffscreen() || !screen) return {kOffscreenBound, kOffscreenBound};
+    const QSize all = screen->virtualGeometry().size();
+    return {std::max(all.width(), 1), std::max(all.height(), 1)};
+}
+
+namespace {
+
+// A place from outside (a stored window place) is bounded: no overflow in
+// edge arithmetic, and no top-level window larger than the screens show.
+void boundPlace(int& x, int& y, int& cx, int& cy, bool topLevel) {
+    const Size most = topLevel ? maxWindowSize() : Size{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    x = std::clamp(x, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    y = std::clamp(y, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    cx = std::clamp(cx, 0, most.cx);
+    cy = std::clamp(cy, 0, most.cy);
+}
+
+}  // namespace
 
 // --- Window ---
 
@@ -165,14 +191,16 @@ bool Window::create(const std::string& text, unsigned style, const Rect& rect, W
     w->setMouseTracking(true);
     parent_ = parent;
     if (parent) parent->attachChild(this);
+    int x = rect.left, y = rect.top, cx = rect.width(), cy = rect.height();
+    boundPlace(x, y, cx, cy, !child);
     if (child) {
-        w->setGeometry(toQRect(rect));
+        w->setGeometry(x, y, cx, cy);
     } else {
         // The platform window exists from now on, so the frame is known
         // before the first show and window rectangles include it.
         w->winId();
-        w->move(rect.left, rect.top);
-        w->resize(std::max(rect.width(), 1), std::max(rect.height(), 1));
+        w->move(x, y);
+        w->resize(std::max(cx, 1), std::max(cy, 1));
         registerTopLevel();
         if (style & ws::SysMenu) getSystemMenu();
     }
@@ -456,8 +484,7 @@ Rect Window::screenToClient(const Rect& r) const {
 
 void Window::moveWindow(int x, int y, int cx, int cy, bool repaint) {
     if (!widget_) return;
-    cx = std::max(cx, 0);
-    cy = std::max(cy, 0);
+    boundPlace(x, y, cx, cy, topLevel_);
     if (topLevel_) {
         const QSize extra = widget_->frameGeometry().size() - widget_->geometry().size();
         widget_->setMinimumSize(0, 0);

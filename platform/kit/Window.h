@@ -299,4 +299,11 @@ private:
 // Every live top-level kit window, in creation order.
 std::vector<Window*> topLevelWindows();
 
+// The largest top-level window: what the screens show together, or on the
+// offscreen platform (whose screen means nothing) a bound of 4096 pixels.
+Size maxWindowSize();
+// Window positions are kept within this distance of the origin, so that an
+// edge plus a size always fits an int.
+constexpr int kMaxWindowCoordinate = 1 << 24;
+
 }  // namespace kit

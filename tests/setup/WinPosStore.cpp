@@ -2,11 +2,14 @@
 // list window is created and written when it is closed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "base/Format.h"
 #include "kit/Ini.h"
+#include "bus/DeviceDlg.h"
 #include "kit/TestSupport.h"
+#include "res/DeviceDlgTemplate.h"
 #include "setup/WinPosStore.h"
 #include "support/ModuleHost.h"
 #include "support/ProjectTest.h"
@@ -135,6 +138,44 @@ TEST_F(WinPosStoreTest, NegativeCoordinatesSurviveSaveAndLoad)
 
     list = Open();
     EXPECT_EQ(list->getWindowRect(), r);
+}
+
+// Hostile places: edges near the ends of the 32-bit range and sizes beyond
+// any screen. The restored window stays within the kit's bounds (no signed
+// overflow anywhere on the way, device windows shown and expanded
+// included), the bounded place is what is saved back, and it restores the
+// same.
+TEST_F(WinPosStoreTest, HostilePlacesAreBoundedAndSavedBackBounded)
+{
+    const kit::Size most = kit::maxWindowSize();
+    for (const char* place : {"80000000, 80000100, 80000000, 80000100", "0, 100, 7fffff00, 7fffffff",
+                              "0, 8000, 0, 8000", "0, 7fffffff, 0, 7fffffff", "7fffffff, 80000000, 7fffffff, 80000000",
+                              "80000000, 7fffffff, 80000000, 7fffffff"}) {
+        SCOPED_TRACE(place);
+        WriteIni(std::string("[Version]\nVersion=0.1\n[Window Info]\nIDC_LISTI2C=") + place + "\n");
+        CDeviceListDlg* list = Open();
+        list->AddDevice(test::ModuleHost::Device("PCF8574", 0x40, {1, 6}, {1, 7}));
+        CDeviceDlg* device = list->m_devices.back().pDlg;
+        device->showWindow(kit::SwShow);
+        kit::test::clickControl(*device, IDC_DEV_ADVANCE);
+        kit::test::processEvents();
+        const kit::Rect r = list->getWindowRect();
+        EXPECT_LE(r.width(), most.cx);
+        EXPECT_LE(r.height(), most.cy);
+        for (int edge : {r.left, r.top, r.right, r.bottom})
+            EXPECT_LE(std::abs(edge), kit::kMaxWindowCoordinate + std::max(most.cx, most.cy));
+        const kit::Rect d = device->getWindowRect();
+        EXPECT_LE(d.width(), most.cx);
+        EXPECT_LE(d.height(), most.cy);
+
+        host.toggleList();
+        const std::vector<int32_t> saved = ParseWinPosNumbers(Entry("Window Info"), 4);
+        ASSERT_EQ(saved.size(), 4u);
+        EXPECT_EQ(saved, (std::vector<int32_t>{r.top, r.bottom, r.left, r.right}));
+        list = Open();
+        EXPECT_EQ(list->getWindowRect(), r);
+        host.toggleList();
+    }
 }
 
 TEST_F(WinPosStoreTest, SaveWritesTheSetupFileNameOnly)
