@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/QtBenchmarkMain.h"
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceListDlg.h"
 #include "chips/ChipModel.h"
 #include "host/HostLink.h"
-#include "bench/QtBenchmarkMain.h"
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
 #include "support/I2cMaster.h"

@@ -1,11 +1,11 @@
 // The I2C slave decoder of one device window: decodes the queued line samples
 // edge by edge, calls the chip model at fixed points, drives SDA for
 // acknowledges and read bits, and logs one entry per sample.
+#include "base/Format.h"
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "chips/I2cDevice.h"
-#include "base/Format.h"
 #include "host/HostLink.h"
 
 #include <algorithm>

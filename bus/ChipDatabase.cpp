@@ -1,8 +1,8 @@
 #include "bus/ChipDatabase.h"
 
 #include "base/FileError.h"
-#include "host/HostLink.h"
 #include "base/TextFile.h"
+#include "host/HostLink.h"
 
 ChipProperties& ChipProperties::CopyProperties(const ChipProperties& source)
 {

@@ -1,5 +1,6 @@
-// Ids of the device window's own status lines and system-menu command,
-// shared by the window, the bus decoder, the chip models and the tests.
+// Ids of the device window's own status lines, of the first control a chip
+// model creates and of the info command, shared by the window, the bus
+// decoder, the chip models and the tests.
 #pragma once
 
 // The chip's description.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/Format.h"
 #include "bus/DeviceDlg.h"
 #include "bus/LineSampling.h"
-#include "base/Format.h"
 #include "host/HostLink.h"
 #include "res/DeviceListTemplate.h"
 #include "res/StringTable.h"

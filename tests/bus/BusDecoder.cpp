@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Format.h"
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
-#include "host/HostLink.h"
 #include "chips/ChipModel.h"
-#include "base/Format.h"
+#include "host/HostLink.h"
 #include "support/I2cMaster.h"
 #include "support/ModuleHost.h"
 

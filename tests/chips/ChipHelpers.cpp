@@ -10,9 +10,9 @@
 
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
-#include "chips/DevicePCF8574.h"
 #include "chips/ChipModel.h"
 #include "chips/ChipParams.h"
+#include "chips/DevicePCF8574.h"
 #include "chips/ExtraLine.h"
 #include "chips/VirtualRegister.h"
 #include "support/ModuleHost.h"

@@ -4,13 +4,13 @@
 
 #include <random>
 
-#include "bus/DeviceDlgIds.h"
+#include "base/Format.h"
 #include "base/NumberText.h"
+#include "bus/DeviceDlgIds.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/ExtraLine.h"
 #include "chips/InfoDlg.h"
 #include "chips/PCF857xFixture.h"
-#include "base/Format.h"
 
 namespace {
 

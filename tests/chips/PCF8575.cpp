@@ -4,12 +4,12 @@
 
 #include <random>
 
-#include "bus/DeviceDlgIds.h"
+#include "base/Format.h"
 #include "base/NumberText.h"
+#include "bus/DeviceDlgIds.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/DevicePCF8575.h"
 #include "chips/PCF857xFixture.h"
-#include "base/Format.h"
 
 namespace {
 
