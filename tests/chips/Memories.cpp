@@ -22,6 +22,7 @@
 #include "kit/Menu.h"
 #include "kit/TestSupport.h"
 #include "res/DeviceDlgTemplate.h"
+#include "sim/Cpu8051.h"
 #include "sim/Host.h"
 #include "support/Golden.h"
 #include "support/I2cMaster.h"
@@ -619,6 +620,39 @@ TEST_F(MemoryTest, OnlyTheNewestEepromOfATypeRunsTimedCycles)
     EXPECT_EQ(older->m_bBusy, 0);
     EXPECT_EQ(MemoryAt(0x02, 1), Bytes{0x22});
     EXPECT_EQ(m_master.write(0xA0, {}), Acks{true});
+}
+
+// The example firmware's page writes with acknowledge polling: with the box
+// ticked every page keeps the chip busy for its WriteTime, the firmware polls
+// until the chip answers again, and the text reads back whole.
+TEST_F(MemoryTest, ExampleFirmwarePollsThroughEveryWriteCycle)
+{
+    Open(kM24C08);
+    TickRealWriteTime();
+    sim::Host& h = host();
+    h.setCrystalHz(11'059'200);
+    ASSERT_TRUE(h.loadFirmware(test::ModuleHost::SourceDir() + "/examples/m24c08/m24c08.ihx"));
+    std::string serial;
+    h.cpu()->onSerialByte = [&](uint8_t byte) {
+        if (byte != '\r')
+            serial += char(byte);
+    };
+    h.runFor(h.statesPerSecond() / 2);
+    h.cpu()->onSerialByte = nullptr;
+    EXPECT_EQ(serial,
+              "M24C08 example\n"
+              "page at 504: 8 bytes, ready after polling\n"
+              "page at 512: 16 bytes, ready after polling\n"
+              "page at 528: 16 bytes, ready after polling\n"
+              "page at 544: 14 bytes, ready after polling\n"
+              "read: Wendra writes pages to an M24C08 and reads them back.\n"
+              "text read back\n"
+              "_WC high: NACK\n"
+              "done\n");
+    const std::string text = "Wendra writes pages to an M24C08 and reads them back.";
+    EXPECT_EQ(MemoryAt(0x1F8, int(text.size())), Bytes(text.begin(), text.end()));
+    EXPECT_EQ(m_dlg->m_bBusy, 0);
+    EXPECT_EQ(Text(kWcLabel), "_WC: 1");
 }
 
 // ---------------------------------------------------------------------------
