@@ -31,25 +31,6 @@ std::string TrimLeading(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// The "name(address)" entry of one "publics.dat" line; false for a line that
-// is not listed.
-bool PublicEntry(const std::string& line, std::string& entry)
-{
-    if (line.find(" C:0x") != std::string::npos)
-        return false;
-    const std::string text = TrimLeading(line);
-    const size_t space = text.find(' ');
-    if (space == std::string::npos)
-        return false;
-    const std::string address = text.substr(0, space);
-    const std::string rest = TrimLeading(text.substr(space + 1));
-    const size_t end = rest.find(' ');
-    if (end == std::string::npos)
-        return false;
-    entry = rest.substr(0, end) + "(" + address + ")";
-    return true;
-}
-
 // The type code of a "vtreg.dat" type word; -1 for a word not recognised.
 int VtregTypeCode(const std::string& word)
 {
@@ -58,22 +39,6 @@ int VtregTypeCode(const std::string& word)
         if (word == text)
             return code;
     return -1;
-}
-
-// One "vtreg.dat" line; false for a line without a colon. type carries the
-// last recognised type from line to line.
-bool VtregEntry(const std::string& line, int32_t& type, SymbolEntry& entry)
-{
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos)
-        return false;
-    const std::string afterColon = line.substr(colon + 1);
-    const size_t comma = afterColon.find(',');
-    const std::string word = comma == std::string::npos ? std::string() : TrimLeading(afterColon.substr(0, comma));
-    if (const int code = VtregTypeCode(word); code >= 0)
-        type = code;
-    entry = {TrimLeading(line.substr(0, colon)), type};
-    return true;
 }
 
 const SymbolEntry* FindVtreg(const std::vector<SymbolEntry>& vtregs, const std::string& name)
@@ -96,6 +61,37 @@ kit::ImageList LoadSymbolImages()
 std::string CutAtParenthesis(const std::string& text)
 {
     return text.substr(0, text.find('('));
+}
+
+bool PublicsLineEntry(const std::string& line, std::string& entry)
+{
+    if (line.find(" C:0x") != std::string::npos)
+        return false;
+    const std::string text = TrimLeading(line);
+    const size_t space = text.find(' ');
+    if (space == std::string::npos)
+        return false;
+    const std::string address = text.substr(0, space);
+    const std::string rest = TrimLeading(text.substr(space + 1));
+    const size_t end = rest.find(' ');
+    if (end == std::string::npos)
+        return false;
+    entry = rest.substr(0, end) + "(" + address + ")";
+    return true;
+}
+
+bool VtregLineEntry(const std::string& line, int32_t& type, SymbolEntry& entry)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const std::string afterColon = line.substr(colon + 1);
+    const size_t comma = afterColon.find(',');
+    const std::string word = comma == std::string::npos ? std::string() : TrimLeading(afterColon.substr(0, comma));
+    if (const int code = VtregTypeCode(word); code >= 0)
+        type = code;
+    entry = {TrimLeading(line.substr(0, colon)), type};
+    return true;
 }
 
 int CompareSymbolNames(const std::string& a, const std::string& b)
@@ -338,7 +334,7 @@ int CSymbolPopup::ReadPublics()
 {
     const int error = ReadTextLines(kPublicsListing, [this](const std::string& line) {
         std::string entry;
-        if (PublicEntry(line, entry))
+        if (PublicsLineEntry(line, entry))
             m_publics.push_back(entry);
     });
     if (error != 0)
@@ -354,7 +350,7 @@ int CSymbolPopup::ReadVtregs()
     int32_t type = static_cast<int32_t>(kTypeUndef);
     const int error = ReadTextLines(kVtregListing, [this, &type](const std::string& line) {
         SymbolEntry entry;
-        if (VtregEntry(line, type, entry))
+        if (VtregLineEntry(line, type, entry))
             m_vtregs.push_back(entry);
     });
     if (error != 0)

@@ -27,6 +27,12 @@ struct SymbolEntry {
 // The text before its first '(': the name of a listed public symbol without
 // its address (the whole text when it holds none).
 std::string CutAtParenthesis(const std::string& text);
+// The "name(address)" entry of one "publics.dat" line; false for a line that
+// is not listed.
+bool PublicsLineEntry(const std::string& line, std::string& entry);
+// The entry of one "vtreg.dat" line; false for a line without a colon. type
+// carries the last recognised type word's code from line to line.
+bool VtregLineEntry(const std::string& line, int32_t& type, SymbolEntry& entry);
 // Case-insensitive comparison of two names (negative, 0, positive).
 int CompareSymbolNames(const std::string& a, const std::string& b);
 // Sorts names case-insensitively; equal names keep no particular order.

@@ -219,6 +219,14 @@ TEST_F(SymbolPopupTest, HoverTipNamesPlaceAndType)
         EXPECT_GT(Popup().m_tip.m_nBoxWidth, 0) << c.item;
     }
 
+    // Scrolling the list with the wheel removes the tip.
+    HoverItem(0);
+    ASSERT_NE(Popup().m_tip.FindTip(IDC_SYMBOL_LIST), nullptr);
+    kit::test::wheel(Symbols(), -120, {30, 20});
+    kit::test::processEvents();
+    EXPECT_GT(Symbols().getTopIndex(), 0);
+    EXPECT_EQ(Popup().m_tip.FindTip(IDC_SYMBOL_LIST), nullptr);
+
     // Sideways moves and moves below the last item leave the tip alone.
     Symbols().m_bShowVirtual = 0;
     Symbols().m_bShowPublic = 0;
