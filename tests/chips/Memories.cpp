@@ -46,16 +46,17 @@ struct MemoryChip {
     bool writeControl;     // _WC on the first extra line
     const char* description;
     const char* menuText;
+    const char* infoTitle;
 };
 
 const MemoryChip kM24C08 = {"M24C08", "M24C08", 0xA0, 1024, 16, 1, true, true, "1024 Byte EEPROM",
-                            "&About M24C08 Info"};
+                            "&About M24C08 Info", "Info to M24C08"};
 const MemoryChip kM24C32 = {"M24C32", "M24C32", 0xA0, 4096, 32, 2, false, true, "4096 Byte EEPROM",
-                            "&About M2432 Info"};
+                            "&About M2432 Info", "Info to M24C32"};
 const MemoryChip kPCA8581 = {"PCA8581(C)", "PCA8581", 0xA0, 128, 8, 1, false, false, "128 Byte EEPROM",
-                             "&About PCF8581 Simulation"};
+                             "&About PCF8581 Simulation", "Info to PCA8581"};
 const MemoryChip kPCF8570 = {"PCF8570C", "PCF8570", 0xB0, 256, 0, 1, false, false, "256 Byte RAM",
-                             "&Abaout PCF8570 Simulation"};
+                             "&Abaout PCF8570 Simulation", "Info to PCF8570"};
 
 const MemoryChip kAll[] = {kM24C08, kM24C32, kPCA8581, kPCF8570};
 const MemoryChip kEeproms[] = {kM24C08, kM24C32, kPCA8581};
@@ -222,6 +223,13 @@ TEST_P(AnyMemory, DescribesItselfAndStartsEmpty)
     ASSERT_FALSE(menu->items().empty());
     EXPECT_EQ(menu->items().back().text, m_chip.menuText);
     EXPECT_EQ(menu->items().back().id, IDC_DEV_SYS_INFO);
+    std::string title;
+    kit::test::ScopedModalHook hook([&](kit::Dialog& dlg) {
+        title = dlg.getWindowText();
+        dlg.endDialog(kit::IdOk);
+    });
+    ASSERT_TRUE(kit::test::chooseSysCommand(*m_dlg, IDC_DEV_SYS_INFO));
+    EXPECT_EQ(title, m_chip.infoTitle);
     EXPECT_EQ(m_dlg->m_pDevice->OnEditValue(kMemoryView, "12"), "wrong Editelement");
     EXPECT_EQ(m_dlg->m_pDevice->OnEditValue(0, ""), "wrong Editelement");
 }
@@ -719,7 +727,7 @@ TEST_P(MemoryLayout, MatchesItsGoldenFile)
     Open(GetParam());
     std::string name = m_chip.testName;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    EXPECT_TRUE(test::MatchesGolden(test::LayoutDump(*m_dlg, 4000), name + "-layout.txt"));
+    EXPECT_TRUE(test::MatchesGolden(test::LayoutDump(*m_dlg, int(IDC_DEV_MODEL_FIRST)), name + "-layout.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Memories, MemoryLayout, ::testing::ValuesIn(kAll), ChipTestName);
