@@ -11,6 +11,7 @@
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
 #include "chips/VirtualRegister.h"
+#include "chips/WriteCycle.h"
 #include "host/HostLink.h"
 
 using namespace lm75a;
@@ -113,6 +114,7 @@ void CDeviceLM75A::Reset()
     m_bOsWired = 0;
     m_nFaultCount = 0;
     m_bOsDriven = 0;
+    m_bSetPointWritten = 0;
     m_tip.SetParentWnd(m_pWnd);
     CreateView();
     DefineTempVtreg();
@@ -139,6 +141,7 @@ std::string CDeviceLM75A::CreateView()
     m_bViewBuilt = 1;
     CDeviceDlg& wnd = *m_pWnd;
     AddInfoMenuItem();
+    OfferWriteCycle(wnd);
 
     const int h = wnd.m_nRowHeight;
     kit::Rect row{5, 10, wnd.m_nRowWidth + 5, h + 10};
@@ -256,6 +259,7 @@ void CDeviceLM75A::OnWriteByte()
             pending = (setPoint - std::trunc(setPoint)) + float(byte);
         else if ((byte & 0x80) != 0)
             pending += 0.5f;
+        m_bSetPointWritten = 1;
         wnd.m_bAckRequest = 1;
     }
     m_bMsbNext = 0;
@@ -285,6 +289,20 @@ void CDeviceLM75A::OnReadByte()
 
 void CDeviceLM75A::OnStop()
 {
+    CDeviceDlg& wnd = *m_pWnd;
+    const AgsiTimerHandle timer = TimerSlot(g_timerLM75AWrite, wnd.m_nId);
+    if (wnd.m_bBusy == 1) {
+        // A deferred stop during the cycle: the write is complete now.
+        EndWriteCycle(wnd, timer);
+        CommitSetPoint();
+        return;
+    }
+    // Only a written set point takes time; the write timer serves the newest
+    // device only, so an older one writes at once.
+    const bool written = m_bSetPointWritten == 1;
+    m_bSetPointWritten = 0;
+    if (written && g_pLM75A == this && BeginWriteCycle(wnd, timer))
+        return;
     CommitSetPoint();
 }
 
@@ -299,7 +317,15 @@ void CDeviceLM75A::CommitSetPoint()
     }
 }
 
-void CDeviceLM75A::OnWriteTimer() {}
+void CDeviceLM75A::OnWriteTimer()
+{
+    const bool running = m_pWnd->m_bBusy == 1;
+    EndWriteCycle(*m_pWnd, TimerSlot(g_timerLM75AWrite, m_pWnd->m_nId));
+    // The pending set point is written at the end of its cycle, so that it is
+    // not lost when no deferred stop comes during the cycle.
+    if (running)
+        CommitSetPoint();
+}
 
 int CDeviceLM75A::FaultQueueDepth() const
 {

@@ -3,7 +3,10 @@
 // temperature (masked edit or the register "LM75A_TEMP_<id>") into the
 // temperature register every "ConvTime" milliseconds and drives the O.S.
 // output (comparator or interrupt mode, fault queue, polarity) into its
-// label, the register "LM75A_OS_<id>" and the wired port bit.
+// label, the register "LM75A_OS_<id>" and the wired port bit. With the
+// window's "Real write time" ticked (offered when the chip has a
+// "WriteTime"), a set-point write takes that long, and the chip answers no
+// address meanwhile.
 //
 // Host callbacks carry no context: the timers and the watch serve the most
 // recently created instance only (g_pLM75A).
@@ -49,7 +52,7 @@ public:
     void Convert();
     void DefineTempVtreg();
     void OnTempVtregChanged(unsigned int id);
-    // The end of a timed set-point write.
+    // The write timer fired: the timed set-point write is complete.
     void OnWriteTimer();
 
     int m_nOsLevel = 1;
@@ -68,6 +71,8 @@ public:
     int m_bOsWired = 0;
     int m_bOsDriven = 0;
     int m_nFaultCount = 0;
+    // A set-point byte was written since the last STOP (the write cycle's start).
+    int m_bSetPointWritten = 0;
 
 private:
     void ShowOs();

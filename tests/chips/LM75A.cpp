@@ -13,6 +13,7 @@
 #include "chips/DeviceLM75A.h"
 #include "base/Format.h"
 #include "kit/TestSupport.h"
+#include "res/DeviceDlgTemplate.h"
 #include "sim/Host.h"
 #include "sim/Vtreg.h"
 #include "support/I2cMaster.h"
@@ -560,6 +561,94 @@ TEST_F(LM75ATest, OnlyTheNewestDeviceIsServed)
     EXPECT_EQ(olderChip->m_fTemperature, 0.5f);
     EXPECT_FALSE(host().timers().armed(g_timerLM75AConv.at(size_t(older->m_nId))))
         << "the older device's timer fired once, served the newer one and was not re-armed";
+}
+
+// The write cycle of the set points, offered when the chip has a "WriteTime".
+class LM75AWriteCycle : public LM75ATest {
+protected:
+    void OpenWithWriteTime(const char* ms)
+    {
+        m_list->m_chips["LM75A"]["WriteTime"] = ChipProperty{"WriteTime", ms};
+        Open();
+        m_dlg->showWindow(kit::SwShowNormal);
+    }
+    kit::Window* Box() { return m_dlg->getDlgItem(IDC_DEV_REAL_WRITE_TIME); }
+    void Tick() { ASSERT_TRUE(kit::test::clickControl(*m_dlg, IDC_DEV_REAL_WRITE_TIME)); }
+    AgsiTimerHandle WriteTimer() { return g_timerLM75AWrite.at(size_t(m_dlg->m_nId)); }
+    // Whether the chip acknowledges its address now.
+    bool Answers()
+    {
+        m_master.start();
+        const bool ack = m_master.writeByte(kAddress);
+        m_master.stop();
+        return ack;
+    }
+};
+
+TEST_F(LM75AWriteCycle, WithoutAWriteTimeNoBoxAndSetPointsAreWrittenAtTheStop)
+{
+    Open();
+    m_dlg->showWindow(kit::SwShowNormal);
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_FALSE(Box()->isWindowVisible());
+    m_dlg->m_bRealWriteTime = 1;
+    Write({3, 0x40, 0x00});
+    EXPECT_EQ(m_chip->m_fTos, 64.0f);
+    EXPECT_EQ(m_dlg->m_bBusy, 0);
+    EXPECT_TRUE(Answers());
+}
+
+TEST_F(LM75AWriteCycle, SetPointWriteTakesTheWriteTimeAndIsWrittenAtItsEnd)
+{
+    OpenWithWriteTime("5");
+    ASSERT_TRUE(Box()->isWindowVisible());
+    EXPECT_EQ(Box()->getWindowText(), "Real write time");
+    EXPECT_EQ(m_dlg->m_bRealWriteTime, 0);
+    Tick();
+    ASSERT_EQ(m_dlg->m_bRealWriteTime, 1);
+
+    Write({3, 0x40, 0x00});
+    const uint64_t stop = host().states();
+    EXPECT_EQ(m_dlg->m_bBusy, 1);
+    EXPECT_EQ(m_chip->m_fTos, 80.0f) << "not yet written";
+    EXPECT_EQ(Text(L::kTosLabel), "TOS: 0x5000 (80.0°C)");
+    const std::optional<uint64_t> due = host().timers().dueTime(WriteTimer());
+    ASSERT_TRUE(due.has_value());
+    EXPECT_LE(*due, stop + 5000);
+    EXPECT_GT(*due, stop + 5000 - 100) << "5 ms from the STOP";
+    EXPECT_FALSE(Answers()) << "busy: the address is not acknowledged";
+
+    host().advanceStates(*due - host().states());
+    EXPECT_EQ(m_dlg->m_bBusy, 0);
+    EXPECT_EQ(m_chip->m_fTos, 64.0f);
+    EXPECT_EQ(Text(L::kTosLabel), "TOS: 0x4000 (64.0°C)");
+    EXPECT_FALSE(host().timers().armed(WriteTimer()));
+    EXPECT_TRUE(Answers());
+    EXPECT_EQ(ReadRegister(3, 2), (std::vector<uint8_t>{0x40, 0x00}));
+}
+
+TEST_F(LM75AWriteCycle, ReadsAndConfigurationWritesTakeNoTime)
+{
+    OpenWithWriteTime("5");
+    Tick();
+    EXPECT_EQ(ReadRegister(0, 2), (std::vector<uint8_t>{0x00, 0x80}));
+    EXPECT_EQ(ReadRegister(3, 2), (std::vector<uint8_t>{0x50, 0x00}));
+    Write({1, 0x02});
+    EXPECT_EQ(m_dlg->m_bBusy, 0);
+    EXPECT_FALSE(host().timers().armed(WriteTimer()));
+    EXPECT_TRUE(Answers());
+}
+
+TEST_F(LM75AWriteCycle, DeferredStopDuringTheCycleWritesTheSetPoint)
+{
+    OpenWithWriteTime("5");
+    Tick();
+    Write({2, 0x30, 0x80});
+    ASSERT_EQ(m_dlg->m_bBusy, 1);
+    m_list->DeliverPendingStops();
+    EXPECT_EQ(m_dlg->m_bBusy, 0);
+    EXPECT_EQ(m_chip->m_fThyst, 48.5f);
+    EXPECT_FALSE(host().timers().armed(WriteTimer()));
 }
 
 }  // namespace
