@@ -515,7 +515,7 @@ TEST_P(WriteControl, HighAtTheWordAddressRefusesTheWrite)
     Open(GetParam());
     ASSERT_EQ(WriteAt(0x05, {}), AllAcknowledged(0));
     SetWc(true);
-    const auto [device, frame] = Addressing(0x40);
+    const auto [device, frame] = Addressing(0x340);
     m_master.start();
     ASSERT_TRUE(m_master.writeByte(device));
     for (size_t i = 0; i + 1 < frame.size(); ++i)
@@ -525,13 +525,13 @@ TEST_P(WriteControl, HighAtTheWordAddressRefusesTheWrite)
     EXPECT_EQ(Text(kWcLabel), "_WC: 1");
     EXPECT_FALSE(m_master.writeByte(0x55));
     m_master.stop();
-    EXPECT_EQ(MemoryAt(0x40, 1), Bytes{0x00});
-    const int kept = m_chip.wordAddressBytes == 2 ? 0x0000 : 0x05;
+    EXPECT_EQ(MemoryAt(0x340, 1), Bytes{0x00});
+    const int kept = m_chip.wordAddressBytes == 2 ? 0x0300 : 0x05;
     EXPECT_EQ(m_memory->m_nAddress, kept) << "the M24C32 keeps the high byte alone";
     SetWc(false);
-    EXPECT_EQ(WriteAt(0x40, {0x56}), AllAcknowledged(1));
+    EXPECT_EQ(WriteAt(0x340, {0x56}), AllAcknowledged(1));
     EXPECT_EQ(Text(kWcLabel), "_WC: 0");
-    EXPECT_EQ(MemoryAt(0x40, 1), Bytes{0x56});
+    EXPECT_EQ(MemoryAt(0x340, 1), Bytes{0x56});
 }
 
 // _WC going high in the middle of a write: that byte is acknowledged and
