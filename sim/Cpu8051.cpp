@@ -1,5 +1,6 @@
 #include "sim/Cpu8051.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -19,9 +20,13 @@ constexpr uint8_t CY = 0x80, AC = 0x40, OV = 0x04;
 constexpr uint8_t IT0 = 0x01, IE0 = 0x02, IT1 = 0x04, IE1 = 0x08, TR0 = 0x10, TF0 = 0x20,
                   TR1 = 0x40, TF1 = 0x80;
 // SCON bits.
-constexpr uint8_t TI = 0x02, RI = 0x01;
+constexpr uint8_t TI = 0x02, RI = 0x01, RB8 = 0x04, REN = 0x10;
+// PCON bits.
+constexpr uint8_t IDL = 0x01, PD = 0x02, SMOD = 0x80;
 // P3 pins.
-constexpr uint8_t INT0_PIN = 0x04, INT1_PIN = 0x08, T0_PIN = 0x10, T1_PIN = 0x20;
+constexpr uint8_t RXD_PIN = 0x01, INT0_PIN = 0x04, INT1_PIN = 0x08, T0_PIN = 0x10, T1_PIN = 0x20;
+// The longest jump of an idle core in one step.
+constexpr uint64_t kMaxIdleCycles = 1u << 30;
 
 constexpr bool isPort(uint8_t addr) { return (addr & 0xCF) == 0x80; }
 constexpr unsigned portIndex(uint8_t addr) { return (addr >> 4) & 3u; }
@@ -70,13 +75,20 @@ void Cpu8051::reset() {
     sfr(SP) = 0x07;
     pc_ = 0;
     stopped_ = false;
+    idle_ = false;
     irqBlocked_ = false;
     inService_ = 0;
     lastP3_ = 0xFF;
     p3Fell_ = 0;
-    txBusy_ = false;
-    txLeft_ = 0;
+    tx_ = Frame{};
+    rx_ = Frame{};   // the input that was under way stays queued
+    rxBuffer_ = 0;
     instructions_ = 0;
+}
+
+void Cpu8051::serialInput(std::string_view bytes) {
+    rxQueue_.insert(rxQueue_.end(), bytes.begin(), bytes.end());
+    startReceiveIfReady();
 }
 
 uint32_t Cpu8051::step() {
@@ -84,7 +96,8 @@ uint32_t Cpu8051::step() {
     code_ = m_.code.data();
     watch_ = hooks_.hasMemoryWatches();
     hooked_ = false;
-    const uint32_t cycles = stepOnce();
+    startReceiveIfReady();
+    const uint32_t cycles = idle_ ? idleStep(m_.states + 1) : stepOnce();
     fixParity();
     return cycles;
 }
@@ -95,19 +108,24 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
     watch_ = hooks_.hasMemoryWatches();
     hooked_ = false;
     m_.endRun = false;
+    startReceiveIfReady();
     bool quiet = peripheralsQuiet();
     uint64_t steps = 0;
     while (steps < maxSteps && m_.states < stateLimit) {
-        if (quiet)
+        if (idle_)
+            idleStep(stateLimit);
+        else if (quiet)
             quietStep();
         else
             stepOnce();
         ++steps;
-        // Only SFR writes and the hooks change what quiet depends on; both set hooked_.
+        // Only SFR writes, the hooks and idle steps change what quiet depends
+        // on; they set hooked_.
         if (hooked_) {
             hooked_ = false;
             watch_ = hooks_.hasMemoryWatches();
             if (stopped_ || m_.endRun) break;
+            startReceiveIfReady();
             quiet = peripheralsQuiet();
         }
     }
@@ -122,7 +140,7 @@ bool Cpu8051::peripheralsQuiet() {
     const uint8_t p3 = sfr(P3);
     const bool pinsSteady = p3 == lastP3_ && (p3 & (INT0_PIN | INT1_PIN)) == (INT0_PIN | INT1_PIN) &&
                             !(tcon & (IE0 | IE1) & ~((tcon & (IT0 | IT1)) << 1));
-    const bool counting = (tcon & (TR0 | TR1)) || (sfr(TMOD) & 0x03) == 0x03 || txBusy_;
+    const bool counting = (tcon & (TR0 | TR1)) || (sfr(TMOD) & 0x03) == 0x03 || tx_.busy || rx_.busy;
     return pinsSteady && !counting && !(sfr(IE) & 0x80 && pendingRequests());
 }
 
@@ -156,6 +174,33 @@ HOT uint32_t Cpu8051::stepOnce() {
     return cycles;
 }
 
+// Idle: an interrupt that is taken ends it; otherwise time runs on to the
+// next event, with the peripherals counting all of it.
+uint32_t Cpu8051::idleStep(uint64_t stateLimit) {
+    sampleExternalInterrupts();
+    uint32_t cycles;
+    if (!irqBlocked_ && (sfr(IE) & 0x80) && takeInterrupt()) {
+        idle_ = false;
+        sfr(PCON) &= uint8_t(~IDL);
+        cycles = 2;
+    } else {
+        irqBlocked_ = false;
+        cycles = idleCycles(stateLimit);
+    }
+    tickPeripherals(cycles);
+    endStep(cycles);
+    hooked_ = true;
+    return cycles;
+}
+
+// Up to the next event: the peripherals', the host's (eventAt) or the run's end.
+uint32_t Cpu8051::idleCycles(uint64_t stateLimit) {
+    uint64_t cycles = std::min(cyclesToPeripheralEvent(), kMaxIdleCycles);
+    if (m_.eventAt > m_.states) cycles = std::min(cycles, m_.eventAt - m_.states);
+    if (stateLimit > m_.states) cycles = std::min(cycles, stateLimit - m_.states);
+    return uint32_t(std::max<uint64_t>(cycles, 1));
+}
+
 HOT void Cpu8051::endStep(uint32_t cycles) {
     const uint64_t end = m_.states + cycles;
     if (end < m_.eventAt) {
@@ -181,6 +226,7 @@ HOT uint8_t Cpu8051::readDirect(uint8_t addr) {
     }
     note(Space::Sfr, addr, false);
     if (addr == PSW) fixParity();
+    if (addr == SBUF) return rxBuffer_;
     return sfr(addr);
 }
 
@@ -208,8 +254,12 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     case IE:
     case IP: irqBlocked_ = true; break;
     case SBUF: startTransmit(value); break;
+    case SCON: startReceiveIfReady(); break;
     case PCON:
-        if (value & 0x03) stopped_ = true;
+        if (value & PD)
+            stopped_ = true;
+        else if (value & IDL)
+            idle_ = true;
         break;
     default: break;
     }
@@ -737,14 +787,14 @@ bool Cpu8051::takeInterrupt() {
 HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
     const uint8_t running = sfr(TCON) & (TR0 | TR1);
     const uint8_t tmod = sfr(TMOD);
-    if (!running && (tmod & 0x03) != 0x03 && !txBusy_) return;
+    if (!running && (tmod & 0x03) != 0x03 && !tx_.busy && !rx_.busy) return;
     // Timer 1 alone, in mode 2 as a timer (the usual baud rate generator),
     // short of its overflow.
     if (running == TR1 && (tmod & 0xF0) == 0x20 && (tmod & 0x03) != 0x03 && sfr(TL1) + cycles <= 0xFF)
         sfr(TL1) = uint8_t(sfr(TL1) + cycles);
     else
         tickTimers(cycles);
-    if (txBusy_ && !txByTimer1_) tickSerialCycles(cycles);
+    if ((tx_.busy && !tx_.byTimer1) || (rx_.busy && !rx_.byTimer1)) tickSerialCycles(cycles);
 }
 
 namespace {
@@ -764,15 +814,15 @@ uint32_t countTimer(uint8_t& tl, uint8_t& th, unsigned mode, uint32_t counts) {
         tl = uint8_t(v);
         return v >> 16;
     }
-    default: {
-        uint32_t overflows = 0;
-        uint32_t v = tl + counts;
-        while (v > 0xFF) {
-            ++overflows;
-            v = th + (v - 0x100);
+    default: {   // 8 bits, reloaded from th at each overflow
+        if (tl + counts <= 0xFF) {
+            tl = uint8_t(tl + counts);
+            return 0;
         }
-        tl = uint8_t(v);
-        return overflows;
+        const uint32_t afterFirst = counts - (0x100u - tl);
+        const uint32_t period = 0x100u - th;
+        tl = uint8_t(th + afterFirst % period);
+        return 1 + afterFirst / period;
     }
     }
 }
@@ -816,53 +866,140 @@ void Cpu8051::tickTimers(uint32_t cycles) {
     timer1Overflows(overflows);
 }
 
-void Cpu8051::startTransmit(uint8_t byte) {
-    unsigned mode = sfr(SCON) >> 6;
-    bool smod = sfr(PCON) & 0x80;
-    txBusy_ = true;
-    txByte_ = byte;
+// Cycles from now to the next moment a peripheral changes what the program
+// or the interrupt system sees: an overflow that sets a clear TF0 or TF1,
+// or the end of a serial frame. Counting on the T0/T1 pins and the pins
+// themselves change only through a program write or a hook.
+uint64_t Cpu8051::cyclesToPeripheralEvent() {
+    const uint8_t tcon = sfr(TCON);
+    const uint8_t tmod = sfr(TMOD);
+    const uint8_t p3 = sfr(P3);
+    const unsigned mode0 = tmod & 3;
+    const unsigned mode1 = (tmod >> 4) & 3;
+    auto toOverflow = [](uint8_t tl, uint8_t th, unsigned mode) -> uint64_t {
+        switch (mode) {
+        case 0: return 0x2000u - (uint32_t(th) << 5 | (tl & 0x1Fu));
+        case 1: return 0x10000u - (uint32_t(th) << 8 | tl);
+        default: return 0x100u - tl;
+        }
+    };
+    uint64_t cycles = UINT64_MAX;
+    const bool run0 = (tcon & TR0) && (!(tmod & 0x08) || (p3 & INT0_PIN)) && !(tmod & 0x04);
+    if (run0 && !(tcon & TF0)) cycles = std::min(cycles, toOverflow(sfr(TL0), sfr(TH0), mode0));
+    if (mode0 == 3 && (tcon & TR1) && !(tcon & TF1)) cycles = std::min<uint64_t>(cycles, 0x100u - sfr(TH0));
+    const bool run1 = mode1 != 3 && !(tmod & 0x40) &&
+                      (mode0 == 3 || ((tcon & TR1) && (!(tmod & 0x80) || (p3 & INT1_PIN))));
+    if (run1 && mode0 != 3 && !(tcon & TF1)) cycles = std::min(cycles, toOverflow(sfr(TL1), sfr(TH1), mode1));
+    for (const Frame* frame : {&tx_, &rx_}) {
+        if (!frame->busy) continue;
+        if (!frame->byTimer1)
+            cycles = std::min<uint64_t>(cycles, frame->left);
+        else if (run1)
+            cycles = std::min(cycles, timer1CyclesFor(frame->left));
+    }
+    return cycles;
+}
+
+// Cycles until timer 1, running as a timer, has overflowed this many times.
+uint64_t Cpu8051::timer1CyclesFor(uint32_t overflows) {
+    const unsigned mode = (sfr(TMOD) >> 4) & 3;
+    const uint8_t tl = sfr(TL1), th = sfr(TH1);
+    uint64_t first, period;
     switch (mode) {
-    case 0:  // shift register: one bit per cycle
-        txByTimer1_ = false;
-        txLeft_ = 8;
-        break;
-    case 2:  // 11 bits at fosc/64 (fosc/32 with SMOD), rounded up to cycles
-        txByTimer1_ = false;
-        txLeft_ = smod ? 30 : 59;
-        break;
-    default:  // 10 (mode 1) or 11 (mode 3) bits, a bit per 32 (16) timer 1 overflows
-        txByTimer1_ = true;
-        txLeft_ = (mode == 1 ? 10u : 11u) * (smod ? 16u : 32u);
-        break;
+    case 0: first = 0x2000u - (uint32_t(th) << 5 | (tl & 0x1Fu)); period = 0x2000u; break;
+    case 1: first = 0x10000u - (uint32_t(th) << 8 | tl); period = 0x10000u; break;
+    default: first = 0x100u - tl; period = 0x100u - th; break;
+    }
+    return first + uint64_t(std::max<uint32_t>(overflows, 1) - 1) * period;
+}
+
+// Mode 0: 8 bits, one a cycle. Mode 2: 11 bits at fosc/64 (fosc/32 with
+// SMOD), rounded up to cycles. Modes 1 and 3: 10 or 11 bits, a bit per 32
+// (16 with SMOD) timer 1 overflows.
+void Cpu8051::startFrame(Frame& frame, uint8_t byte) {
+    const unsigned mode = sfr(SCON) >> 6;
+    const bool smod = sfr(PCON) & SMOD;
+    frame.busy = true;
+    frame.byte = byte;
+    frame.byTimer1 = mode == 1 || mode == 3;
+    switch (mode) {
+    case 0: frame.left = 8; break;
+    case 2: frame.left = smod ? 30 : 59; break;
+    default: frame.left = (mode == 1 ? 10u : 11u) * (smod ? 16u : 32u); break;
     }
 }
 
+void Cpu8051::startTransmit(uint8_t byte) { startFrame(tx_, byte); }
+
 void Cpu8051::timer1Overflows(uint32_t count) {
-    if (!txBusy_ || !txByTimer1_) return;
-    if (count >= txLeft_) {
-        finishTransmit();
-    } else {
-        txLeft_ -= count;
+    if (tx_.busy && tx_.byTimer1) {
+        if (count >= tx_.left)
+            finishTransmit();
+        else
+            tx_.left -= count;
+    }
+    if (rx_.busy && rx_.byTimer1) {
+        if (count >= rx_.left)
+            finishReceive();
+        else
+            rx_.left -= count;
     }
 }
 
 void Cpu8051::tickSerialCycles(uint32_t cycles) {
-    if (cycles >= txLeft_) {
-        finishTransmit();
-    } else {
-        txLeft_ -= cycles;
+    if (tx_.busy && !tx_.byTimer1) {
+        if (cycles >= tx_.left)
+            finishTransmit();
+        else
+            tx_.left -= cycles;
+    }
+    if (rx_.busy && !rx_.byTimer1) {
+        if (cycles >= rx_.left)
+            finishReceive();
+        else
+            rx_.left -= cycles;
     }
 }
 
 void Cpu8051::finishTransmit() {
-    txBusy_ = false;
-    txLeft_ = 0;
+    tx_.busy = false;
+    tx_.left = 0;
     sfr(SCON) |= TI;
     hooked_ = true;
     if (!onSerialByte) return;
     fixParity();
-    onSerialByte(txByte_);
+    onSerialByte(tx_.byte);
     hooked_ = true;
+}
+
+// Starts the next reception when the receiver may take one (see the header);
+// a frame under way ends without a byte when REN is cleared.
+void Cpu8051::startReceiveIfReady() {
+    const uint8_t scon = sfr(SCON);
+    if (rx_.busy) {
+        if (!(scon & REN)) rx_ = Frame{};
+        return;
+    }
+    if (!(scon & REN) || (scon & RI)) return;
+    const bool shiftRegister = (scon >> 6) == 0;
+    if (rxQueue_.empty() && !shiftRegister) return;
+    const uint8_t byte = !rxQueue_.empty() ? rxQueue_.front() : (sfr(P3) & RXD_PIN) ? 0xFF : 0x00;
+    startFrame(rx_, byte);
+    rx_.fromInput = !rxQueue_.empty();
+}
+
+// A byte whose frame ends while RI is still set stays queued for the next
+// frame instead of being overrun.
+void Cpu8051::finishReceive() {
+    const Frame frame = rx_;
+    rx_ = Frame{};
+    hooked_ = true;
+    uint8_t& scon = sfr(SCON);
+    if (scon & RI) return;
+    if (frame.fromInput) rxQueue_.pop_front();
+    rxBuffer_ = frame.byte;
+    if ((scon >> 6) != 0) scon |= RB8;   // the stop bit (mode 1) or the ninth bit
+    scon |= RI;
 }
 
 }  // namespace sim

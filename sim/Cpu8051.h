@@ -1,5 +1,21 @@
 // The MCS-51 core: executes code memory of a Machine, with timers 0 and 1,
-// external interrupts, the serial port (mode 1 output) and the interrupt system.
+// external interrupts, the serial port (all four modes, both directions),
+// idle and power-down, and the interrupt system.
+//
+// Idle (PCON bit 0): no instruction runs, the peripherals go on; the first
+// interrupt taken ends it (IDL cleared), and after its RETI the program goes
+// on after the instruction that set IDL. While idle the core jumps to the
+// next event instead of counting cycle by cycle: a timer overflow, the end of
+// a serial frame, Machine::eventAt or the run's state limit. Power-down
+// (PCON bit 1) stops everything until reset.
+//
+// Serial input: bytes given to serialInput() wait in a queue. In modes 1-3
+// the next byte starts its frame while REN is 1 and RI is 0 (so that none is
+// lost) and takes a frame at the mode's baud rate; at its end SBUF (as the
+// program reads it) holds it, RB8 the stop or ninth bit (1), and RI is set.
+// In mode 0 a reception starts whenever REN is 1 and RI is 0 and takes 8
+// cycles; it shifts in the next queued byte, or the RXD pin's level when no
+// byte waits.
 //
 // Reporting to the hooks:
 // - sfrWritten: every write of an SFR through its address (direct or bit
@@ -21,7 +37,9 @@
 #include "sim/Machine.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <string_view>
 
 namespace sim {
 
@@ -40,15 +58,35 @@ public:
     uint64_t run(uint64_t maxSteps, uint64_t stateLimit);
     uint16_t pc() const { return pc_; }
     void setPc(uint16_t pc) { pc_ = pc; }
-    // Idle or power-down set in PCON: the core executes nothing more until reset.
+    // Power-down set in PCON: the core executes nothing more until reset.
     bool stopped() const { return stopped_; }
+    // Idle set in PCON: waiting for an interrupt.
+    bool idle() const { return idle_; }
+    // Bytes for the serial port's receiver, received in order at its baud rate.
+    void serialInput(std::string_view bytes);
+    // Input bytes not yet received.
+    size_t serialInputWaiting() const { return rxQueue_.size(); }
     // Instructions executed since reset (interrupt calls not counted).
     uint64_t instructions() const { return instructions_; }
     // Called for each byte that the serial port has finished sending.
     std::function<void(uint8_t)> onSerialByte;
 
 private:
+    // One serial frame under way: its byte and what is left of it, in timer 1
+    // overflows (modes 1 and 3) or in machine cycles (modes 0 and 2).
+    struct Frame {
+        bool busy = false;
+        bool byTimer1 = false;
+        bool fromInput = false;    // a received byte taken from the input queue
+        uint8_t byte = 0;
+        uint32_t left = 0;
+    };
+
     uint32_t stepOnce();
+    uint32_t idleStep(uint64_t stateLimit);
+    uint32_t idleCycles(uint64_t stateLimit);
+    uint64_t cyclesToPeripheralEvent();
+    uint64_t timer1CyclesFor(uint32_t overflows);
     void quietStep();
     void endStep(uint32_t cycles);
     bool peripheralsQuiet();
@@ -60,8 +98,11 @@ private:
     void tickTimers(uint32_t cycles);
     void tickSerialCycles(uint32_t cycles);
     void timer1Overflows(uint32_t count);
+    void startFrame(Frame& frame, uint8_t byte);
     void startTransmit(uint8_t byte);
     void finishTransmit();
+    void startReceiveIfReady();
+    void finishReceive();
 
     uint8_t fetch() { return code_[pc_++]; }
     uint8_t& sfr(uint8_t addr) { return m_.sfr[addr - 0x80u]; }
@@ -93,17 +134,18 @@ private:
     MachineHooks& hooks_;
     const uint8_t* code_ = nullptr;
     uint16_t pc_ = 0;
-    bool stopped_ = false;
+    bool stopped_ = false;         // power-down
+    bool idle_ = false;
     bool watch_ = false;
     bool hooked_ = false;          // an SFR write, a hook or the serial port acted in this step
     bool irqBlocked_ = false;      // last instruction was RETI or wrote IE/IP
     uint8_t inService_ = 0;        // bit 0: low-level handler runs, bit 1: high
     uint8_t lastP3_ = 0xFF;        // P3 pins at the previous sample
     uint8_t p3Fell_ = 0;           // P3 pins that went 1 -> 0 at this sample
-    bool txBusy_ = false;
-    uint8_t txByte_ = 0;
-    uint32_t txLeft_ = 0;          // timer 1 overflows (modes 1, 3) or cycles (0, 2)
-    bool txByTimer1_ = false;
+    Frame tx_;
+    Frame rx_;
+    uint8_t rxBuffer_ = 0;         // SBUF as the program reads it
+    std::deque<uint8_t> rxQueue_;
     uint64_t instructions_ = 0;
 };
 

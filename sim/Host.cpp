@@ -47,6 +47,7 @@ public:
     uint32_t step() override { return cpu.step(); }
     uint16_t pc() const override { return cpu.pc(); }
     bool stopped() const override { return cpu.stopped(); }
+    bool sleeping() const override { return cpu.stopped() || cpu.idle(); }
     Cpu8051 cpu;
 };
 

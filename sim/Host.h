@@ -65,7 +65,8 @@ public:
     virtual void reset() = 0;
     virtual uint32_t step() = 0;           // one instruction; its machine cycles
     virtual uint16_t pc() const = 0;
-    virtual bool stopped() const = 0;      // idle or power-down
+    virtual bool stopped() const = 0;      // power-down: nothing runs until reset
+    virtual bool sleeping() const { return stopped(); }   // idle or power-down
 };
 
 struct CommandResult {

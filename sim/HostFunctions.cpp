@@ -163,7 +163,7 @@ HOST_EXPORT AgsiBool AgsiIsInInterrupt(void) { return 0; }
 
 HOST_EXPORT AgsiBool AgsiIsSleeping(void) {
     CURRENT_OR(0);
-    return host->processor() && host->processor()->stopped();
+    return host->processor() && host->processor()->sleeping();
 }
 
 HOST_EXPORT void AgsiStopSimulator(void) {

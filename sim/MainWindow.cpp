@@ -474,7 +474,10 @@ void MainWindow::refreshMachine() {
     const double seconds = double(states) / double(std::max<uint32_t>(1, host_.statesPerSecond()));
     const Processor* core = host_.processor();
     QString status = running_ ? "Running" : "Stopped";
-    if (core && core->stopped()) status += " (idle / power-down)";
+    if (core && core->stopped())
+        status += " (power-down)";
+    else if (core && core->sleeping())
+        status += " (idle)";
     statusValue_->setText(status);
     statusValue_->setStyleSheet(running_ ? "color: #2d7439; font-weight: bold;" : "font-weight: bold;");
     pcValue_->setText("0x" + QString("%1").arg(host_.programCounter(), 4, 16, QChar('0')).toUpper());

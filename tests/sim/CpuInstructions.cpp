@@ -341,25 +341,37 @@ TEST(CpuInstructions, RunEndsAtItsLimitsAndAdvancesFromEventAt) {
     EXPECT_EQ(hooks.calls, 2) << "the steps ending at 8 and 10";
     EXPECT_EQ(cpu.run(UINT64_MAX, 17), 4u);
     EXPECT_EQ(m.states, 18u);
-    m.code[0] = 0x75;   // MOV PCON,#01h
+    m.code[0] = 0x75;   // MOV PCON,#02h
     m.code[1] = 0x87;
-    m.code[2] = 0x01;
+    m.code[2] = 0x02;
     cpu.setPc(0);
     EXPECT_EQ(cpu.run(100, UINT64_MAX), 1u);
     EXPECT_TRUE(cpu.stopped());
     EXPECT_EQ(cpu.run(100, UINT64_MAX), 0u);
 }
 
+// MOV PCON,#bits; INC A. Power-down (with or without IDL) stops the core
+// and time; idle runs no instruction, but time goes on.
 TEST(CpuInstructions, PowerControlStopsTheCore) {
-    for (uint8_t bits : {uint8_t(0x01), uint8_t(0x02)}) {
+    const struct {
+        uint8_t bits;
+        bool powerDown;
+    } cases[] = {{0x01, false}, {0x02, true}, {0x03, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.bits));
         Rig rig;
-        rig.load({0x75, 0x87, bits, 0x04});
+        rig.load({0x75, 0x87, c.bits, 0x04});
         rig.steps(1);
-        EXPECT_TRUE(rig.cpu.stopped());
-        EXPECT_EQ(rig.cpu.step(), 0u);
+        EXPECT_EQ(rig.cpu.stopped(), c.powerDown);
+        EXPECT_EQ(rig.cpu.idle(), !c.powerDown);
+        EXPECT_EQ(rig.cpu.step(), c.powerDown ? 0u : 1u);
+        EXPECT_EQ(rig.cpu.run(10, 1000), c.powerDown ? 0u : 1u);
+        EXPECT_EQ(rig.m.states, c.powerDown ? 2u : 1000u) << "an idle run jumps to its state limit";
         EXPECT_EQ(rig.acc(), 0);
+        EXPECT_EQ(rig.cpu.pc(), 3u);
         rig.cpu.reset();
         EXPECT_FALSE(rig.cpu.stopped());
+        EXPECT_FALSE(rig.cpu.idle());
     }
 }
 
