@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -70,6 +71,22 @@ bool parseSeconds(const QString& text, double& seconds, bool zeroAllowed = false
     return true;
 }
 
+// The text of --serial-input, or for @FILE the file's bytes.
+bool readSerialInput(const QString& value, std::string& bytes, std::string& error) {
+    if (!value.startsWith('@')) {
+        bytes = value.toStdString();
+        return true;
+    }
+    QFile file(value.mid(1));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "--serial-input: cannot read " + value.mid(1).toStdString() + ": " +
+                file.errorString().toStdString();
+        return false;
+    }
+    bytes = file.readAll().toStdString();
+    return true;
+}
+
 // "TIME:COMMAND" of --at; the first colon ends the time.
 bool parseTimedCommand(const QString& text, TimedCommand& timed) {
     const qsizetype colon = text.indexOf(':');
@@ -106,7 +123,11 @@ struct LaunchParser {
                                    "device list)."};
     QCommandLineOption showDevices{"show-devices", "Also show every device window of the "
                                    "device list (implies --open-devices)."};
-    QCommandLineOption forTime{"for", "Simulated time to run, in seconds (headless).", "SECONDS"};
+    QCommandLineOption forTime{"for", "Simulated time to run, in seconds (headless; a power-down "
+                               "ends the run earlier).", "SECONDS"};
+    QCommandLineOption serialInput{"serial-input", "Bytes for the serial port, received at its "
+                                   "baud rate (headless): the text, or @FILE for a file's bytes.",
+                                   "TEXT|@FILE"};
 
     LaunchParser() {
         parser.setApplicationDescription(
@@ -115,7 +136,8 @@ struct LaunchParser {
             "A headless run prints every message box's title and text on stderr as it\n"
             "is answered, and exits with 1 when a file could not be read or written\n"
             "(a file-error message was shown), as after a load or run error.");
-        parser.addOptions({headless, project, module, xtal, command, at, openDevices, showDevices, forTime});
+        parser.addOptions({headless, project, module, xtal, command, at, openDevices, showDevices, forTime,
+                           serialInput});
         parser.addPositionalArgument("firmware", "Intel HEX firmware (.ihx) to load.", "[firmware.ihx]");
     }
 };
@@ -135,7 +157,8 @@ bool launchNeedsScreen(const QStringList& arguments) {
 bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, std::string& error) {
     LaunchParser launch;
     QCommandLineParser& parser = launch.parser;
-    const auto& [_, help, headless, project, module, xtal, command, at, openDevices, showDevices, forTime] = launch;
+    const auto& [_, help, headless, project, module, xtal, command, at, openDevices, showDevices, forTime,
+                 serialInput] = launch;
 
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();
@@ -203,6 +226,13 @@ bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, st
     }
     std::stable_sort(options.timedCommands.begin(), options.timedCommands.end(),
                      [](const TimedCommand& a, const TimedCommand& b) { return a.seconds < b.seconds; });
+    if (parser.isSet(serialInput)) {
+        if (!options.headless) {
+            error = "--serial-input needs --headless (the main window has its own input line)";
+            return false;
+        }
+        if (!readSerialInput(parser.value(serialInput), options.serialInput, error)) return false;
+    }
     return true;
 }
 
@@ -304,6 +334,10 @@ bool runSimulatedTime(Host& host, double seconds, const std::vector<TimedCommand
                          " states");
             return true;
         }
+        if (host.processor() && host.processor()->stopped()) {
+            host.message("power-down after " + std::to_string(host.states() - start) + " states; the run ends");
+            return true;
+        }
         if (passed == 0) {
             host.error("the simulation does not advance");
             return false;
@@ -327,6 +361,7 @@ int runHeadless(const LaunchOptions& options) {
         if (!text.empty()) serialEndsLine = text.back() == '\n';
         writeOut(text);
     };
+    host.cpu()->serialInput(options.serialInput);
 
     // The device list first, so that the chips' virtual registers exist for the commands.
     if (options.openDevices && !openModuleDevices(host)) return 1;

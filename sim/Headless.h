@@ -32,6 +32,7 @@ struct LaunchOptions {
     bool openDevices = false;
     bool showDevices = false;             // implies openDevices
     std::optional<double> seconds;        // --for
+    std::string serialInput;              // --serial-input: the bytes (a file's, for @FILE)
 };
 
 // Serial bytes as text: CR LF becomes LF, every other byte passes unchanged.
@@ -78,7 +79,8 @@ bool showModuleDevices();
 // second, with `afterSlice` between slices. Each timed command runs at the
 // first instruction boundary at or after its time; its output goes to
 // `print`. False (message through the host) when a command fails or the
-// simulation does not advance; true when the module stops it.
+// simulation does not advance; true when the module stops it or the core
+// enters power-down (a message says which).
 bool runSimulatedTime(Host& host, double seconds, const std::vector<TimedCommand>& commands,
                       const std::function<void()>& afterSlice,
                       const std::function<void(const std::string&)>& print);

@@ -373,8 +373,10 @@ uint64_t Host::runFor(uint64_t count) {
     const uint64_t start = machine_.states;
     const uint64_t target = start + count;
     running_ = true;
+    const bool stoppedBefore = !processor_ || processor_->stopped();
     while (machine_.states < target && !stopRequested_ && !resetRequested_) {
         if (!processor_ || processor_->stopped()) {
+            if (!stoppedBefore) break;   // the slice ends where power-down began
             running_ = false;
             advanceStates(target - machine_.states);   // idle: time and timers go on
             running_ = true;

@@ -141,8 +141,9 @@ public:
     // Up to n instructions; ends early on requestStop() or when the core stops.
     // Gives the number run.
     uint64_t run(uint64_t instructions);
-    // Runs instructions until at least `states` states have passed (or a stop);
-    // without a core the time just passes. Gives the states that passed.
+    // Runs instructions until at least `states` states have passed (or a stop,
+    // or the core entering power-down); without a core or in power-down the
+    // time just passes. Gives the states that passed.
     uint64_t runFor(uint64_t states);
     // Resets core and SFRs (memories kept), the state counter to 0 (armed
     // timers keep their remaining delay), then the module (AgsiEntry code 3).

@@ -86,18 +86,33 @@ void parseDump(const std::vector<std::string>& lines, unsigned stop, std::map<un
     }
 }
 
-Snapshot runUcsim(const fs::path& ihx, unsigned steps) {
+// How s51 runs: a number of instructions, or (steps 0) until the program
+// writes the simif cell at XDATA 0xFFFF; with serial input from a file.
+struct UcsimRun {
+    unsigned steps = 0;
+    std::string crystal = "12M";
+    std::string serialInput;   // empty: none
+};
+
+Snapshot runUcsim(const fs::path& ihx, const UcsimRun& how) {
     fs::path dir = scratchDir();
-    fs::path cmds = dir / "cmds", out = dir / "out";
+    fs::path cmds = dir / "cmds", out = dir / "out", input = dir / "serial-in";
     {
         std::ofstream c(cmds);
         c << "fill iram 0 0xff 0\nfill xram 0 0xffff 0\nreset\n"
-          << "step " << steps << "\nstate\n"
+          << (how.steps ? "step " + std::to_string(how.steps) : std::string("run")) << "\nstate\n"
           << "dump iram 0 0xff 16\ndump sfr 0x80 0xff 16\n"
-          << "dump xram 0 0xff 16\ndump xram 0xff00 0xffff 16\nquit\n";
+          << "dump xram 0 0xff 16\ndump xram 0xff00 " << (how.steps ? "0xffff" : "0xfffe") << " 16\nquit\n";
     }
-    std::string cmd = s51Path() + " -t C52 -b '" + ihx.string() + "' < '" + cmds.string() + "' > '" +
-                      out.string() + "' 2>&1";
+    std::string options = " -X " + how.crystal;
+    if (!how.steps) options += " -I 'if=xram[0xffff]'";
+    if (!how.serialInput.empty()) {
+        std::ofstream(input, std::ios::binary) << how.serialInput;
+        options += " -S 'in=" + input.string() + ",out=/dev/null'";
+    }
+    // A program that s51 never sees stop must not hang the test.
+    std::string cmd = "timeout 60 " + s51Path() + " -t C52" + options + " -b '" + ihx.string() + "' < '" + cmds.string() +
+                      "' > '" + out.string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     // s51 echoes the commands first; the dumps follow the state report, one
     // after the other, each starting where the addresses jump.
@@ -105,7 +120,7 @@ Snapshot runUcsim(const fs::path& ihx, unsigned steps) {
     Snapshot snap;
     std::map<unsigned, uint8_t> iram;
     std::map<unsigned, uint8_t>* targets[] = {&iram, &snap.sfr, &snap.xdata, &snap.xdata};
-    const unsigned stops[] = {0xFF, 0xFF, 0xFF, 0xFFFF};
+    const unsigned stops[] = {0xFF, 0xFF, 0xFF, how.steps ? 0xFFFFu : 0xFFFEu};
     std::string line;
     bool inDumps = false;
     int section = -1;
@@ -116,8 +131,8 @@ Snapshot runUcsim(const fs::path& ihx, unsigned steps) {
         lines.clear();
     };
     while (std::getline(text, line)) {
-        if (auto at = line.find("CPU state= OK PC= 0x"); at != std::string::npos)
-            snap.pc = uint16_t(std::stoul(line.substr(at + 18), nullptr, 16));
+        if (auto at = line.find("PC= 0x"); at != std::string::npos && line.starts_with("CPU state="))
+            snap.pc = uint16_t(std::stoul(line.substr(at + 4), nullptr, 16));
         if (line.starts_with("Total time since last reset=")) {
             auto open = line.rfind('(');
             snap.cycles = std::stoull(line.substr(open + 1)) / 12;
@@ -141,12 +156,31 @@ Snapshot runUcsim(const fs::path& ihx, unsigned steps) {
     return snap;
 }
 
+Snapshot snapshotOf(Rig& rig);
+
 Snapshot runOurs(const std::vector<uint8_t>& code, unsigned steps) {
     Rig rig;
     rig.m.code = code;
     rig.m.code.resize(0x10000, sim::kErasedCode);
     rig.cpu.reset();
     rig.steps(steps);
+    return snapshotOf(rig);
+}
+
+// Until the program writes the simif cell, as s51 runs with its interface on.
+Snapshot runOursToStop(const std::vector<uint8_t>& code, const std::string& serialInput = {}) {
+    Rig rig;
+    rig.m.code = code;
+    rig.m.code.resize(0x10000, sim::kErasedCode);
+    rig.cpu.reset();
+    rig.cpu.serialInput(serialInput);
+    for (uint64_t limit = 100'000'000; rig.m.xdata[0xFFFF] == 0 && rig.m.states < limit;) rig.cpu.step();
+    Snapshot snap = snapshotOf(rig);
+    snap.xdata.erase(0xFFFF);   // the cell is s51's interface there
+    return snap;
+}
+
+Snapshot snapshotOf(Rig& rig) {
     Snapshot snap;
     snap.iram = rig.m.iram;
     for (uint8_t a : kComparedSfrs) snap.sfr[a] = rig.sfr(a);
@@ -163,10 +197,14 @@ std::string hex(unsigned v) {
     return buf;
 }
 
-void expectSame(const Snapshot& ours, const Snapshot& theirs, const std::string& what) {
+// cycleTolerance: how far the cycle counts may differ; belowSp: internal RAM
+// up to SP only (what was pushed and popped above it may differ).
+void expectSame(const Snapshot& ours, const Snapshot& theirs, const std::string& what,
+                uint64_t cycleTolerance = 0, bool belowSp = false) {
     EXPECT_EQ(ours.pc, theirs.pc) << what << ": PC";
-    EXPECT_EQ(ours.cycles, theirs.cycles) << what << ": cycles";
-    for (unsigned a = 0; a < 256; ++a)
+    EXPECT_NEAR(double(ours.cycles), double(theirs.cycles), double(cycleTolerance)) << what << ": cycles";
+    const unsigned ramEnd = belowSp ? theirs.sfr.at(0x81) + 1u : 256u;
+    for (unsigned a = 0; a < ramEnd; ++a)
         EXPECT_EQ(hex(ours.iram[a]), hex(theirs.iram[a])) << what << ": IRAM " << hex(a);
     // ucsim keeps a P bit that the program wrote into PSW until A changes;
     // the 8051 computes P from A at all times.
@@ -209,7 +247,7 @@ protected:
             out << cputest::toIntelHex(code);
         }
         std::vector<uint8_t> image = loadFirmware(ihx);
-        expectSame(runOurs(image, steps), runUcsim(ihx, steps), what);
+        expectSame(runOurs(image, steps), runUcsim(ihx, {steps}), what);
         if (HasFailure()) reportFirstDifference(image, ihx, steps, what);
     }
 
@@ -219,7 +257,7 @@ protected:
         unsigned good = 0, bad = steps;
         while (bad - good > 1) {
             unsigned mid = (good + bad) / 2;
-            (same(runOurs(image, mid), runUcsim(ihx, mid)) ? good : bad) = mid;
+            (same(runOurs(image, mid), runUcsim(ihx, {mid})) ? good : bad) = mid;
         }
         Snapshot before = runOurs(image, good);
         ADD_FAILURE() << what << ": first difference after instruction " << bad << ", opcode "
@@ -348,8 +386,31 @@ TEST_F(UcsimCompare, SdccPrograms) {
         ++found;
         std::vector<uint8_t> code = loadFirmware(ihx);
         for (unsigned steps : {2000u, 30000u, 150000u})
-            expectSame(runOurs(code, steps), runUcsim(ihx, steps),
+            expectSame(runOurs(code, steps), runUcsim(ihx, {steps}),
                        std::string(name) + " after " + std::to_string(steps) + " instructions");
     }
     if (!found) GTEST_SKIP() << "no SDCC-built test firmware in " << firmware << " (sdcc not found at configure time)";
+}
+
+fs::path testFirmware(const std::string& name) {
+    const char* bin = std::getenv("WENDRA_BIN_DIR");
+    return fs::path(bin ? bin : "") / "firmware" / name / (name + ".ihx");
+}
+
+// An SDCC program that sleeps in idle and is woken by timer 0 and by the end
+// of a transmission, run to its stop. Where the two differ, the Intel manual
+// decides, and the comparison leaves the difference out: s51 runs one
+// instruction after waking before it takes the interrupt that woke it (the
+// manual: the interrupt is serviced, and after its RETI the instruction after
+// the one that set IDL runs), so the cycles may differ by two a wake, the
+// program records no low timer byte, and the stack above SP is not compared
+// (its return addresses differ); s51 sends at the SMOD=1 rate also with
+// SMOD=0, so the program sets SMOD. INT0 is not compared: a program alone
+// cannot raise it while idle, and s51 takes an interrupt right after the
+// instruction that sets EA, where the manual holds it one more instruction
+// (the core tests cover INT0 ending idle).
+TEST_F(UcsimCompare, IdleWokenByTimer0AndTheSerialPort) {
+    const fs::path ihx = testFirmware("idle");
+    if (!fs::exists(ihx)) GTEST_SKIP() << "no SDCC-built test firmware " << ihx;
+    expectSame(runOursToStop(loadFirmware(ihx)), runUcsim(ihx, {}), "idle", 4 * 2, true);
 }
