@@ -414,3 +414,23 @@ TEST_F(UcsimCompare, IdleWokenByTimer0AndTheSerialPort) {
     if (!fs::exists(ihx)) GTEST_SKIP() << "no SDCC-built test firmware " << ihx;
     expectSame(runOursToStop(loadFirmware(ihx)), runUcsim(ihx, {}), "idle", 4 * 2, true);
 }
+
+// Mode 1 reception, polled and by the interrupt that ends idle. s51 feeds
+// its input file at its own pace (not at the baud rate), so the cycles are
+// not compared; it does not store the stop bit in RB8 as the manual says
+// the 8051 does, so the program's count of stop bits and SCON's RB8 are
+// checked on our side and then left out.
+TEST_F(UcsimCompare, SerialReceiveInMode1PolledAndInIdle) {
+    const fs::path ihx = testFirmware("serialin");
+    if (!fs::exists(ihx)) GTEST_SKIP() << "no SDCC-built test firmware " << ihx;
+    const std::string input = "ABCDEFGHIJ";
+    Snapshot ours = runOursToStop(loadFirmware(ihx), input);
+    Snapshot theirs = runUcsim(ihx, {.serialInput = input});
+    EXPECT_EQ(std::string(ours.iram.begin() + 8, ours.iram.begin() + 16), "ABCDEFGH");
+    constexpr uint8_t kStopBits = 0x30, SCON = 0x98, RB8 = 0x04;
+    EXPECT_EQ(ours.iram[kStopBits], 4) << "RB8 holds each stop bit";
+    EXPECT_TRUE(ours.sfr.at(SCON) & RB8);
+    theirs.iram[kStopBits] = ours.iram[kStopBits];
+    theirs.sfr[SCON] |= RB8;
+    expectSame(ours, theirs, "serial receive", UINT32_MAX, true);
+}
