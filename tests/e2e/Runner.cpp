@@ -65,6 +65,10 @@ TEST_F(Runner, LoadAndUsageErrorsExitWithOneAndSayWhy) {
         {"negative time", {"--headless", example(), "--for", "-1"}, "-1"},
         {"crystal of 0 Hz", {"--headless", example(), "--xtal", "0", "--for", "1"}, "--xtal"},
         {"unknown option", {"--headless", example(), "--fast", "--for", "1"}, "fast"},
+        {"serial input from a file that does not exist",
+         {"--headless", example(), "--serial-input", "@" + scratch.filePath("none.txt"), "--for", "0.1"},
+         "--serial-input: cannot read " + scratch.filePath("none.txt").toStdString()},
+        {"serial input without --headless", {example(), "--serial-input", "x"}, "--serial-input needs --headless"},
         {"device windows without a device list",
          {"--headless", example(), "--module", binDir() + "/testmodule_good.so", "--show-devices", "--for", "0.1"},
          "--show-devices: no device list is open"},
@@ -200,6 +204,34 @@ TEST_F(Runner, FileErrorsOfAHeadlessRunReachStderrAndExitWithOne) {
         EXPECT_TRUE(contains(run.err, "[message box")) << run.err;
         EXPECT_TRUE(contains(run.err, c.message + " [OK]")) << run.err;
         EXPECT_TRUE(contains(run.out, "=== open module windows ===")) << run.out;
+    }
+}
+
+// An idle firmware that echoes serial lines: the input comes from the option
+// as text or from a file, at the baud rate, and the line "off" makes it power
+// down, which ends the run long before --for.
+TEST_F(Runner, SerialInputReachesTheFirmwareAndPowerDownEndsTheRun) {
+    const QString echo = binDir() + "/firmware/echo/echo.ihx";
+    if (!QFile::exists(echo)) GTEST_SKIP() << "no SDCC-built test firmware " << echo.toStdString();
+    const QString file = scratchFile("lines.txt", "one\ntwo\r\n");
+    const struct {
+        const char* what;
+        QString input;
+        std::string out;
+        bool poweredDown;
+    } cases[] = {
+        {"text", "abc\rdef\r", "ready\ngot abc\ngot def\n", false},
+        {"file", "@" + file, "ready\ngot one\ngot two\n", false},
+        {"power-down", "abc\roff\rnever\r", "ready\ngot abc\nbye\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = runSimulator({"--headless", echo, "--xtal", kCrystal, "--serial-input", c.input,
+                                          "--for", "100"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+        EXPECT_EQ(contains(run.err, "power-down after"), c.poweredDown) << run.err;
+        EXPECT_FALSE(contains(run.out, "never")) << run.out;
     }
 }
 

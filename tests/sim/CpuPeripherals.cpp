@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using cputest::Rig;
@@ -248,3 +249,221 @@ TEST(CpuPeripherals, SerialWithoutTimer1NeverFinishes) {
 }
 
 }  // namespace
+
+// ---- Idle and the serial receiver ----
+
+namespace {
+
+// Vectors: INC R7; RETI (the serial one clears TI and RI first). Main at
+// 0x100: ORL PCON,#01h; INC R6; SJMP $.
+void idleProgram(Rig& rig) {
+    rig.load({0x02, 0x01, 0x00});
+    for (uint16_t vector : {0x03, 0x0B, 0x13, 0x1B}) rig.load({0x0F, 0x32}, vector);
+    rig.load({0x53, 0x98, 0xFC, 0x0F, 0x32}, 0x23);
+    rig.load({0x43, 0x87, 0x01, 0x0E, 0x80, 0xFE}, 0x100);
+}
+
+// Runs one step at a time (an idle step jumps to the next event) until PC
+// is at `pc`; gives the steps, or 0 when it is not reached by the limit.
+unsigned runToPc(Rig& rig, uint16_t pc, uint64_t stateLimit) {
+    for (unsigned steps = 1; rig.m.states < stateLimit; ++steps) {
+        rig.cpu.run(1, stateLimit);
+        if (rig.cpu.pc() == pc) return steps;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Each enabled source ends idle: its handler runs once, IDL is cleared, and
+// the program goes on after the ORL that set IDL. The time from entering
+// idle to the handler is the source's own (an overflow, a frame, an edge),
+// plus the two cycles of the call, reached in a few jumps.
+TEST(CpuPeripherals, IdleEndsAtAnyEnabledInterrupt) {
+    struct Case {
+        const char* name;
+        uint8_t tmod, th0, tl0, th1, scon, ie, tcon;
+        uint16_t vector;
+        uint64_t handlerAt;   // state at which the handler starts
+        uint64_t pinLowAt;    // 0: the test drives no pin
+        uint8_t pins;         // P3 from then on
+        const char* input;
+    } cases[] = {
+        {"timer 0 overflow", 0x01, 0xFF, 0x00, 0, 0, 0x82, 0x10, 0x0B, 256 + 2, 0, 0, ""},
+        {"timer 1 overflow", 0x10, 0, 0, 0xFF, 0, 0x88, 0x40, 0x1B, 256 + 2, 0, 0, ""},
+        {"INT0 edge while idle", 0, 0, 0, 0, 0, 0x81, 0x01, 0x03, 1000 + 2, 1000, 0xFB, ""},
+        {"INT1 low level while idle", 0, 0, 0, 0, 0, 0x84, 0x00, 0x13, 777 + 2, 777, 0xF7, ""},
+        {"received byte, mode 2", 0, 0, 0, 0, 0x90, 0x90, 0x00, 0x23, 59 + 2, 0, 0, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        idleProgram(rig);
+        rig.sfr(TMOD) = c.tmod;
+        rig.sfr(TH0) = c.th0;
+        rig.sfr(TL0) = c.tl0;
+        rig.sfr(TH1) = c.th1;
+        rig.sfr(TL1) = 0x00;
+        rig.sfr(SCON) = c.scon;
+        rig.sfr(IE) = c.ie;
+        rig.sfr(TCON) = c.tcon;
+        rig.cpu.serialInput(c.input);
+        rig.steps(2);   // LJMP; ORL PCON,#01h (the sources count from state 0)
+        ASSERT_TRUE(rig.cpu.idle());
+        if (c.pinLowAt) {
+            EXPECT_EQ(runToPc(rig, c.vector, c.pinLowAt), 0u) << "nothing else ends idle";
+            EXPECT_EQ(rig.m.states, c.pinLowAt);
+            rig.sfr(P3) = c.pins;
+        }
+        const unsigned steps = runToPc(rig, c.vector, 1'000'000);
+        ASSERT_NE(steps, 0u);
+        EXPECT_LE(steps, 4u) << "idle jumps from event to event";
+        EXPECT_EQ(rig.m.states, c.handlerAt);
+        EXPECT_FALSE(rig.cpu.idle());
+        EXPECT_FALSE(rig.sfr(PCON) & 0x01) << "IDL is cleared";
+        rig.sfr(P3) = 0xFF;
+        EXPECT_NE(runToPc(rig, 0x104, 1'000'100), 0u) << "after RETI: INC R6, then SJMP $";
+        EXPECT_EQ(rig.reg(7), 1) << "the handler ran once";
+        EXPECT_EQ(rig.reg(6), 1) << "the program went on after the ORL";
+    }
+}
+
+// A request that is pending but not enabled (TF0 without ET0, or anything
+// without EA) leaves the core idle; time passes in few steps.
+TEST(CpuPeripherals, IdleStaysWithoutAnEnabledRequest) {
+    for (uint8_t ie : {uint8_t(0x80), uint8_t(0x02)}) {
+        Rig rig;
+        idleProgram(rig);
+        rig.sfr(TMOD) = 0x01;
+        rig.sfr(IE) = ie;
+        rig.sfr(TCON) = 0x10;
+        rig.steps(2);
+        const uint64_t steps = rig.cpu.run(UINT64_MAX, 10 * 65536);
+        EXPECT_TRUE(rig.cpu.idle());
+        EXPECT_TRUE(rig.sfr(TCON) & 0x20);
+        EXPECT_EQ(rig.m.states, 10u * 65536);
+        EXPECT_LE(steps, 3u) << "one jump to the overflow, one to the limit";
+        EXPECT_EQ(rig.reg(7), 0);
+    }
+}
+
+// An idle program woken every overflow of timer 0 costs a few steps a wake.
+TEST(CpuPeripherals, IdleFirmwareCostsStepsPerWakeNotPerCycle) {
+    Rig rig;
+    idleProgram(rig);
+    rig.load({0x43, 0x87, 0x01, 0x0E, 0x80, 0xFA}, 0x100);   // ORL PCON; INC R6; SJMP to the ORL
+    rig.sfr(TMOD) = 0x01;
+    rig.sfr(IE) = 0x82;
+    rig.sfr(TCON) = 0x10;
+    const uint64_t steps = rig.cpu.run(UINT64_MAX, 100 * 65536);
+    EXPECT_GE(rig.reg(6), 99);
+    EXPECT_EQ(rig.reg(6), rig.reg(7));
+    EXPECT_LT(steps, 100u * 8) << "about six steps a wake";
+}
+
+// Reception in each mode at the manual's rates: one byte from the input,
+// RI at the end of its frame, SBUF as the program reads it, RB8 the stop
+// bit (mode 1) or the ninth bit (modes 2 and 3, 1 for input bytes).
+TEST(CpuPeripherals, SerialReceivesAtTheModesRate) {
+    struct Case {
+        const char* name;
+        uint8_t scon, pcon;
+        uint64_t frameCycles;
+        bool rb8;
+    } cases[] = {
+        {"mode 0, a bit a cycle", 0x10, 0x00, 8, false},
+        {"mode 1, 10 bits of 32 overflows", 0x50, 0x00, 10 * 32 * 3, true},
+        {"mode 1 with SMOD, 16 overflows", 0x50, 0x80, 10 * 16 * 3, true},
+        {"mode 2, 11 bits at fosc/64", 0x90, 0x00, 59, true},
+        {"mode 2 with SMOD, fosc/32", 0x90, 0x80, 30, true},
+        {"mode 3, 11 bits of 32 overflows", 0xD0, 0x00, 11 * 32 * 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        // JNB RI,$; MOV A,SBUF; SJMP $
+        rig.load({0x30, 0x98, 0xFD, 0xE5, 0x99, 0x80, 0xFE});
+        rig.sfr(TMOD) = 0x20;
+        rig.sfr(TH1) = rig.sfr(TL1) = 0xFD;   // an overflow every 3 cycles
+        rig.sfr(TCON) = 0x40;
+        rig.sfr(PCON) = c.pcon;
+        rig.sfr(SCON) = c.scon;
+        rig.cpu.serialInput("\xA5Z");
+        uint64_t cycles = 0;
+        while (!(rig.sfr(SCON) & 0x01) && cycles < 100000) cycles += rig.cpu.step();
+        EXPECT_NEAR(double(cycles), double(c.frameCycles), 2.0) << "JNB polls every 2 cycles";
+        rig.steps(1);
+        EXPECT_EQ(rig.acc(), 0xA5);
+        EXPECT_EQ(bool(rig.sfr(SCON) & 0x04), c.rb8);
+        EXPECT_EQ(rig.cpu.serialInputWaiting(), 1u) << "the next byte waits for RI to be cleared";
+        rig.steps(1000);
+        EXPECT_EQ(rig.cpu.serialInputWaiting(), 1u);
+    }
+}
+
+// The input waits for the receiver: nothing is received while REN is 0, a
+// byte waits while RI is set, and clearing REN during a frame keeps its
+// byte; the bytes arrive in order. SBUF written for sending does not change
+// what the program reads.
+TEST(CpuPeripherals, SerialInputWaitsForTheReceiverAndKeepsItsOrder) {
+    Rig rig;
+    rig.load({0x80, 0xFE});   // SJMP $
+    rig.sfr(SCON) = 0x80;     // mode 2, REN 0
+    rig.cpu.serialInput("abc");
+    rig.steps(500);
+    EXPECT_EQ(rig.cpu.serialInputWaiting(), 3u);
+    EXPECT_FALSE(rig.sfr(SCON) & 0x01);
+
+    std::string received;
+    auto readOne = [&] {
+        rig.load({0xE5, 0x99, 0xC2, 0x98, 0x80, 0xFE}, 0x10);   // MOV A,SBUF; CLR RI; SJMP $
+        rig.cpu.setPc(0x10);
+        rig.steps(2);
+        received += char(rig.acc());
+        rig.cpu.setPc(0);
+    };
+    rig.sfr(SCON) = 0x90;     // REN: frames now start
+    rig.steps(10);            // 20 cycles: a third of the first frame
+    rig.sfr(SCON) = 0x80;     // REN off during the frame
+    rig.steps(100);
+    EXPECT_EQ(rig.cpu.serialInputWaiting(), 3u) << "the interrupted byte is kept";
+    rig.sfr(SCON) = 0x90;
+    rig.steps(100);
+    EXPECT_TRUE(rig.sfr(SCON) & 0x01);
+    rig.steps(100);           // RI still set: the next byte waits
+    EXPECT_EQ(rig.cpu.serialInputWaiting(), 2u);
+    readOne();
+    rig.load({0x75, 0x99, 'T'}, 0x20);   // MOV SBUF,#'T': sending does not touch the receive buffer
+    rig.cpu.setPc(0x20);
+    rig.steps(1);
+    rig.cpu.setPc(0);
+    rig.steps(100);
+    readOne();
+    rig.steps(100);
+    readOne();
+    EXPECT_EQ(received, "abc");
+    EXPECT_EQ(rig.cpu.serialInputWaiting(), 0u);
+}
+
+// Mode 0 shifts in whenever REN is 1 and RI is 0: the input's next byte, or
+// with no input the level on RXD (P3.0).
+TEST(CpuPeripherals, SerialMode0ShiftsInTheInputOrTheRxdPin) {
+    const struct {
+        const char* input;
+        uint8_t p3;
+        uint8_t received;
+    } cases[] = {{"\x3C", 0xFF, 0x3C}, {"", 0xFF, 0xFF}, {"", 0xFE, 0x00}};
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.load({0x80, 0xFE});
+        rig.sfr(P3) = c.p3;
+        rig.cpu.serialInput(c.input);
+        rig.sfr(SCON) = 0x10;
+        rig.load({0x30, 0x98, 0xFD, 0xE5, 0x99, 0x80, 0xFE});
+        uint64_t cycles = 0;
+        while (!(rig.sfr(SCON) & 0x01) && cycles < 1000) cycles += rig.cpu.step();
+        EXPECT_LE(cycles, 10u);
+        rig.steps(1);
+        EXPECT_EQ(rig.acc(), c.received) << int(c.p3);
+    }
+}

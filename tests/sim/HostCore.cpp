@@ -726,3 +726,68 @@ TEST_F(CoreTimingTest, MemoryWatchSetByATimerSeesTheFollowingAccesses) {
 }
 
 }  // namespace
+
+// ---- Idle and power-down under the host ----
+
+namespace {
+
+AgsiTimerHandle g_pinTimer = 0;
+void pullInt0Low() {
+    see('T');
+    Host::current()->setVtreg("PORT3", 0xFB);
+}
+
+class IdleTest : public HostTest {
+protected:
+    // 0x03: INC R7; RETI. 0x100: ORL PCON,#bits; INC R6; SJMP $.
+    void load(uint8_t pconBits) {
+        const uint8_t start[] = {0x02, 0x01, 0x00};
+        const uint8_t handler[] = {0x0F, 0x32};
+        const uint8_t main[] = {0x43, 0x87, pconBits, 0x0E, 0x80, 0xFE};
+        auto& code = host.machine().code;
+        std::copy(std::begin(start), std::end(start), code.begin());
+        std::copy(std::begin(handler), std::end(handler), code.begin() + 0x03);
+        std::copy(std::begin(main), std::end(main), code.begin() + 0x100);
+        host.reset();
+        host.writeSfr(0x88, 0x01);   // INT0 on edges
+        host.writeSfr(0xA8, 0x81);   // EA, EX0
+        g_seen.clear();
+    }
+    uint8_t reg(int n) { return host.machine().iram[n]; }
+};
+
+}  // namespace
+
+// The idle core jumps to the host timer, whose callback pulls INT0 low as
+// an outside pin does: the interrupt ends idle right after it, and the
+// program goes on after the ORL.
+TEST_F(IdleTest, HostTimerInputEndsIdle) {
+    load(0x01);
+    g_pinTimer = AgsiCreateTimer(pullInt0Low);
+    AgsiSetTimer(g_pinTimer, 50'000);
+    EXPECT_EQ(host.runFor(40'000), 40'000u) << "idle runs to the end of the slice";
+    EXPECT_TRUE(host.processor()->sleeping());
+    EXPECT_FALSE(host.processor()->stopped());
+    EXPECT_EQ(host.runFor(20'000), 20'000u);
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{'T', 50'000, 2}}));
+    EXPECT_FALSE(host.processor()->sleeping());
+    EXPECT_EQ(reg(7), 1);
+    EXPECT_EQ(reg(6), 1);
+    EXPECT_EQ(AgsiIsSleeping(), 0);
+}
+
+// Power-down ends the slice where it begins; later slices let time pass
+// for the module's timers, and only a reset runs the program again.
+TEST_F(IdleTest, PowerDownEndsTheSliceAndStopsUntilReset) {
+    load(0x02);
+    g_pinTimer = AgsiCreateTimer(timerSeen);
+    AgsiSetTimer(g_pinTimer, 50'000);
+    EXPECT_EQ(host.runFor(40'000), 4u) << "LJMP and ORL";
+    EXPECT_TRUE(host.processor()->stopped());
+    EXPECT_EQ(AgsiIsSleeping(), 1);
+    EXPECT_EQ(host.runFor(60'000), 60'000u);
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{'T', 50'000, 2}}));
+    EXPECT_EQ(reg(6), 0);
+    host.reset();
+    EXPECT_FALSE(host.processor()->stopped());
+}
