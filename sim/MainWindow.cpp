@@ -243,15 +243,31 @@ QWidget* MainWindow::buildVtregBox() {
 }
 
 QWidget* MainWindow::buildSerialBox() {
-    auto* box = new QGroupBox("Serial output");
+    auto* box = new QGroupBox("Serial console");
     auto* layout = new QVBoxLayout(box);
     serialView_ = new QPlainTextEdit(box);
+    serialView_->setObjectName("serialView");
     serialView_->setReadOnly(true);
     serialView_->setFont(fixedFont());
     serialView_->setMaximumBlockCount(kSerialBlocks);
     serialView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(serialView_);
+    serialInput_ = new QLineEdit(box);
+    serialInput_->setObjectName("serialInput");
+    serialInput_->setFont(fixedFont());
+    serialInput_->setPlaceholderText("Input: Enter sends the line and a CR at the port's baud rate");
+    connect(serialInput_, &QLineEdit::returnPressed, this, [this] {
+        sendSerialInput(serialInput_->text());
+        serialInput_->clear();
+    });
+    layout->addWidget(serialInput_);
     return box;
+}
+
+void MainWindow::sendSerialInput(const QString& line) {
+    if (!host_.cpu()) return;
+    // Bytes as the console shows them (Latin-1); a terminal's Enter sends CR.
+    host_.cpu()->serialInput((line.toLatin1() + '\r').toStdString());
 }
 
 QWidget* MainWindow::buildCommandBox() {

@@ -47,6 +47,8 @@ public:
     bool openProjectDir(const QString& dir);
     // Runs one host command as the user typed it and shows its output.
     void executeCommand(const QString& line);
+    // The line and a CR for the serial port, as the input line sends them.
+    void sendSerialInput(const QString& line);
     // Picks the module's menu item at that index.
     void pickPeripheral(int index);
     // Brings every view up to date with the machine now.
@@ -119,6 +121,7 @@ private:
     std::array<int, 4> shownPorts_{-1, -1, -1, -1};
     QTableWidget* vtregTable_ = nullptr;
     QPlainTextEdit* serialView_ = nullptr;
+    QLineEdit* serialInput_ = nullptr;
     QPlainTextEdit* outputView_ = nullptr;
     QLineEdit* commandLine_ = nullptr;
 };

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -162,6 +164,30 @@ TEST_F(RunnerWindow, CommandsAndRegisterEditsShareTheInterpreter) {
     EXPECT_EQ(value, 0x21u);
     EXPECT_TRUE(commandOutput().contains("*** error")) << commandOutput().toStdString();
     EXPECT_EQ(table->item(row, 2)->text(), "0x21");   // the table shows the register as it is
+}
+
+// The serial console's input line: what the user types and Enter reach the
+// firmware at the baud rate, and its answer shows in the console.
+TEST(RunnerWindowSerial, InputLineSendsTheLineToTheFirmware) {
+    const QString echo = qEnvironmentVariable("WENDRA_BIN_DIR") + "/firmware/echo/echo.ihx";
+    if (!QFile::exists(echo)) GTEST_SKIP() << "no SDCC-built test firmware " << echo.toStdString();
+    sim::LaunchOptions options = exampleOptions();
+    options.firmware = echo.toStdString();
+    sim::MainWindow window(options);
+    auto* input = window.findChild<QLineEdit*>("serialInput");
+    auto* console = window.findChild<QPlainTextEdit*>("serialView");
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(console, nullptr);
+    window.run();
+    ASSERT_TRUE(spinUntil([&] { return console->toPlainText().contains("ready"); }));
+    input->setFocus();
+    input->setText("h\u00e9 there");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(input, &enter);
+    EXPECT_TRUE(input->text().isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return console->toPlainText().contains("got h\u00e9 there"); }))
+        << console->toPlainText().toStdString();
+    window.stop();
 }
 
 // The real module on the PCF8574 example: --show-devices opens the device
