@@ -5,6 +5,7 @@
    reports it over the serial port (9600 baud, 11.0592 MHz crystal). The O.S.
    output (comparator mode, active low) switches the fan on P1.0: on while
    O.S. is low, off again once the sensor releases it below THYST. */
+#include "../common/delay.h"
 #include "../common/i2c.h"
 #include "../common/serial.h"
 
@@ -68,22 +69,6 @@ static void report_temperature(uint16_t reg)
     serial_puts("\n");
 }
 
-/* 100 ms from Timer 0: two 50 ms periods of 46080 machine cycles. */
-static void wait_100ms(void)
-{
-    uint8_t n;
-    TMOD = (TMOD & 0xF0) | 0x01;
-    for (n = 0; n < 2; n++) {
-        TH0 = 0x4C;
-        TL0 = 0x00;
-        TF0 = 0;
-        TR0 = 1;
-        while (!TF0)
-            ;
-        TR0 = 0;
-    }
-}
-
 void main(void)
 {
     uint16_t reg;
@@ -103,7 +88,8 @@ void main(void)
     serial_puts("\n");
 
     for (;;) {
-        wait_100ms();
+        wait_50ms();
+        wait_50ms();
         reg = read_register(POINTER_TEMP);
         if (reg == 0x8000) {
             serial_puts("no sensor\n");

@@ -4,10 +4,6 @@
 // sensor's input temperature at simulated times.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -15,25 +11,11 @@
 #include <vector>
 
 #include "chips/DeviceLM75A.h"
-#include "support/Simulator.h"
+#include "support/ExampleProject.h"
 
 namespace {
 
-QString binDir() { return qEnvironmentVariable("WENDRA_BIN_DIR"); }
-QString sourceDir() { return qEnvironmentVariable("WENDRA_SOURCE_DIR"); }
-QString firmware() { return sourceDir() + "/examples/lm75a/lm75a.ihx"; }
-
 const std::string kHeader = "LM75A thermostat\nTOS 0x1e THYST 0x1c\n";
-
-// The serial report's lines: what stdout holds before the module's windows.
-std::vector<std::string> ReportLines(const std::string& out)
-{
-    std::istringstream in(out.substr(0, out.find("=== open module windows ===")));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The device window's text dump without its log rows.
 std::string DeviceWindow(const std::string& out)
@@ -57,37 +39,28 @@ std::string Control(unsigned int id, const std::string& kind, const std::string&
     return "[" + std::to_string(id) + "] " + kind + " \"" + text;
 }
 
-class LM75AExample : public ::testing::Test {
+class LM75AExample : public test::ExampleProject {
 protected:
-    void SetUp() override
+    LM75AExample() : ExampleProject("lm75a") {}
+
+    // --at for each of the temperature changes, then --for.
+    test::Outcome Run(const QStringList& changes, const QString& seconds)
     {
-        ASSERT_FALSE(binDir().isEmpty()) << "WENDRA_BIN_DIR is not set";
-        if (!QFile::exists(binDir() + "/Wendra.so"))
-            GTEST_SKIP() << "Wendra.so is not built";
-        ASSERT_TRUE(QFile::exists(firmware()));
-        ASSERT_TRUE(m_scratch.isValid());
-        // A copy of the example's project: closing the device list writes to it.
-        m_project = m_scratch.filePath("project");
-        ASSERT_TRUE(QDir().mkpath(m_project));
-        const QString examples = sourceDir() + "/examples/lm75a/project/";
-        for (const QString& name : QDir(examples).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(examples + name, m_project + "/" + name));
+        QStringList options;
+        for (const QString& at : changes)
+            options << "--at" << at;
+        return RunHeadless(options << "--for" << seconds);
     }
 
-    test::Outcome Run(const QStringList& temperatures, const QString& seconds)
+    // The serial report's lines.
+    static std::vector<std::string> ReportLines(const test::Outcome& run)
     {
-        QStringList arguments = {"--headless", firmware(), "--xtal", "11059200", "--project", m_project,
-                                 "--show-devices"};
-        for (const QString& at : temperatures)
-            arguments << "--at" << at;
-        arguments << "--for" << seconds;
-        test::Outcome run = test::runSimulator(arguments);
-        EXPECT_EQ(run.code, 0) << run.err;
-        return run;
+        std::istringstream in(SerialOutput(run));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
     }
-
-    QTemporaryDir m_scratch;
-    QString m_project;
 };
 
 // Above TOS the sensor pulls O.S. low at its next conversion: the firmware
@@ -97,7 +70,7 @@ TEST_F(LM75AExample, TemperatureAboveTosSwitchesTheFanOn)
 {
     const test::Outcome run = Run({"0.5:LM75A_TEMP_0=35"}, "0.8");
     EXPECT_EQ(run.out.rfind(kHeader, 0), 0u) << run.out;
-    const std::vector<std::string> lines = ReportLines(run.out);
+    const std::vector<std::string> lines = ReportLines(run);
     ASSERT_GE(lines.size(), 8u) << run.out;
     // Every 100 ms one report: 25 degrees until the input changes at 0.5 s.
     const std::vector<std::string> first(lines.begin() + 2, lines.begin() + 6);
@@ -120,7 +93,7 @@ TEST_F(LM75AExample, TemperatureBelowThystSwitchesTheFanOff)
 {
     const test::Outcome run =
         Run({"0.5:LM75A_TEMP_0=35", "0.8:LM75A_TEMP_0 = 29", "1.1:LM75A_TEMP_0=27.25"}, "1.45");
-    const std::vector<std::string> lines = ReportLines(run.out);
+    const std::vector<std::string> lines = ReportLines(run);
     auto at = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();
     };
