@@ -3,22 +3,22 @@
 // masked edit and the register "LM75A_TEMP_<id>", its O.S. output.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
-#include <cstring>
 
+#include "base/Format.h"
 #include "bus/DeviceControls.h"
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
 #include "chips/DeviceLM75A.h"
-#include "base/Format.h"
 #include "kit/TestSupport.h"
 #include "res/DeviceDlgTemplate.h"
 #include "sim/Host.h"
 #include "sim/Vtreg.h"
 #include "support/I2cMaster.h"
-#include "support/Picture.h"
 #include "support/ModuleHost.h"
+#include "support/Picture.h"
 
 namespace {
 
@@ -82,9 +82,7 @@ protected:
 
     void SetInput(float value)
     {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        ASSERT_TRUE(host().setVtreg(Name("LM75A_TEMP_%d"), bits));
+        ASSERT_TRUE(host().setVtreg(Name("LM75A_TEMP_%d"), std::bit_cast<uint32_t>(value)));
     }
     std::string Name(const char* format) { return Format(format, m_dlg->m_nId); }
     uint32_t Register(const std::string& name)
