@@ -1,28 +1,23 @@
-// Feeds arbitrary bytes to the chip database reader as the lines of a file and
-// checks that every stored pair keeps its key twice.
+// Feeds arbitrary bytes as the chip database file to its reader, which reads
+// it through the shared line reader, and checks that every stored pair keeps
+// its key twice.
 //   fuzz_ChipDatabaseFuzz -dict=tests/fuzz/ChipDatabaseFuzz.dict CORPUS tests/fuzz/seeds/ChipDatabaseFuzz
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "bus/ChipDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::StartOffscreenApplication();
+    const std::string path = fuzz::WriteScratchFile("I2CChip.cdb", data, size);
     ChipDatabase chips;
     ChipProperties scratch;
-    ChipDatabaseReader reader(chips, scratch);
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        reader.ReadLine(text.substr(start, end - start));
-        start = end + 1;
-    }
-    reader.Finish();
+    if (ReadChipDatabase(path, chips, scratch) != 1)
+        std::abort();
 
     if (chips.Empty() || !scratch.Empty())
         std::abort();
