@@ -1,6 +1,10 @@
 // Report list view fed as a device window's log: 5000 rows inserted on top
 // one at a time, then steady state with the last row deleted before each
-// insertion on top. Peer: QTableWidget inserting rows at 0.
+// insertion on top, and one log refresh that brings 1000 new entries into a
+// full list of 5000. Peer: QTableWidget doing the same in the same run. The
+// window is shown on the offscreen platform (or the one QT_QPA_PLATFORM
+// names): painting into the offscreen surface is measured, putting pixels on
+// a real screen is not.
 #include "bench/QtBenchmarkMain.h"
 #include "kit/Dialog.h"
 #include "kit/ListCtrl.h"
@@ -11,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +76,60 @@ void BM_KitReplaceLastWithTop(benchmark::State& state) {
 }
 BENCHMARK(BM_KitReplaceLastWithTop)->Unit(benchmark::kMicrosecond);
 
+constexpr int kRefresh = 1000;
+
+kit::ListCtrl::Row logRow(int n) {
+    kit::ListCtrl::Row row;
+    row.texts = {"start", "Data: 0x" + std::to_string(n & 0xFF), "0.0012345", "0.0000100"};
+    row.image = n % 10;
+    return row;
+}
+
+// A full list with its current index on the top row, where a click or the
+// focus puts it.
+std::unique_ptr<kit::Dialog> makeFullLog() {
+    auto d = makeWindow();
+    auto& list = *static_cast<kit::ListCtrl*>(d->getDlgItem(kList));
+    for (int i = 0; i < kRows; ++i) addLogRow(list, i);
+    list.selectItem(0);
+    list.selectItem(-1);
+    QApplication::processEvents();
+    return d;
+}
+
+// A refresh as the device window does it: the new entries on top in one
+// step, the rows past the buffer size out at the bottom, then the event loop
+// lays the view out once.
+void BM_KitRefresh1000IntoFull5000(benchmark::State& state) {
+    auto d = makeFullLog();
+    auto& list = *static_cast<kit::ListCtrl*>(d->getDlgItem(kList));
+    int n = kRows;
+    for (auto _ : state) {
+        std::vector<kit::ListCtrl::Row> rows;
+        for (int i = 0; i < kRefresh; ++i) rows.push_back(logRow(n++));
+        list.insertOnTop(std::move(rows), kRows);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * kRefresh);
+}
+BENCHMARK(BM_KitRefresh1000IntoFull5000)->Unit(benchmark::kMillisecond);
+
+// The same one row at a time: the last row out, an entry in on top.
+void BM_KitRefresh1000IntoFull5000RowByRow(benchmark::State& state) {
+    auto d = makeFullLog();
+    auto& list = *static_cast<kit::ListCtrl*>(d->getDlgItem(kList));
+    int n = kRows;
+    for (auto _ : state) {
+        for (int i = 0; i < kRefresh; ++i) {
+            list.deleteItem(list.getItemCount() - 1);
+            addLogRow(list, n++);
+        }
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * kRefresh);
+}
+BENCHMARK(BM_KitRefresh1000IntoFull5000RowByRow)->Unit(benchmark::kMillisecond);
+
 // Sizing every column to its contents, as each show of a device window does.
 void BM_KitAutoSizeColumns5000(benchmark::State& state) {
     auto d = makeWindow();
@@ -118,6 +177,25 @@ void BM_PeerTableWidgetReplaceLastWithTop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PeerTableWidgetReplaceLastWithTop)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerTableWidgetRefresh1000IntoFull5000(benchmark::State& state) {
+    QTableWidget t(0, 4);
+    t.resize(400, 200);
+    t.show();
+    for (int i = 0; i < kRows; ++i) addTableRow(t, i);
+    t.setCurrentCell(0, 0);
+    QApplication::processEvents();
+    int n = kRows;
+    for (auto _ : state) {
+        for (int i = 0; i < kRefresh; ++i) {
+            t.removeRow(t.rowCount() - 1);
+            addTableRow(t, n++);
+        }
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * kRefresh);
+}
+BENCHMARK(BM_PeerTableWidgetRefresh1000IntoFull5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -384,6 +384,13 @@ std::string CDeviceDlg::CheckAddress()
     return result;
 }
 
+float CDeviceDlg::StateSeconds()
+{
+    if (m_fStateSeconds == 0)
+        m_fStateSeconds = static_cast<float>(1.0 / HostClockRate());
+    return m_fStateSeconds;
+}
+
 void CDeviceDlg::ProcessSamples()
 {
     if (m_nNextSample >= static_cast<int>(m_samples.size()))
@@ -391,7 +398,9 @@ void CDeviceDlg::ProcessSamples()
 
     LogEntry e;
     EdgeDecoder decode(*this, e);
-    const float s = static_cast<float>(1.0 / HostClockRate());
+    if (m_nNextSample == 0)
+        m_fStateSeconds = 0;
+    const float s = StateSeconds();
     LineSample p;
     if (m_nNextSample == 0) {
         m_nLastSclTime = 0;

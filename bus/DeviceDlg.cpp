@@ -194,12 +194,12 @@ void CDeviceDlg::StoreLogEntry(const LogEntry& e)
         m_nLogHead = 0;
 }
 
-void CDeviceDlg::InsertLogRow(const LogEntry& e)
+kit::ListCtrl::Row CDeviceDlg::LogRow(const LogEntry& e)
 {
-    m_logList.insertItem(0, e.ChannelText(), e.icon);
-    m_logList.setItemText(0, 1, e.TimeText());
-    m_logList.setItemText(0, 2, e.DifferenceText());
-    m_logList.setItemText(0, 3, e.Text());
+    kit::ListCtrl::Row row;
+    row.texts = {e.ChannelText(), e.TimeText(), e.DifferenceText(), e.Text()};
+    row.image = e.icon;
+    return row;
 }
 
 void CDeviceDlg::RefreshLog()
@@ -212,6 +212,10 @@ void CDeviceDlg::RefreshLog()
     if (m_bExpanded != 1)
         return;
 
+    // New entries go on top, the last row making room once the list holds
+    // more than Buffersize rows; the view takes them all in one step.
+    std::vector<kit::ListCtrl::Row> rows;
+    int count = m_logList.getItemCount();
     const unsigned int head = static_cast<unsigned int>(m_nLogHead);
     while (m_nLogCursor != head) {
         // After a raised Buffersize the cursor may pass the ring's last
@@ -228,10 +232,13 @@ void CDeviceDlg::RefreshLog()
             // at the head, which returns to 0 with its next entry.
             m_nLogCursor = head >= m_nBufferSize ? head : 0;
         }
-        if (m_logList.getItemCount() > static_cast<int>(m_nBufferSize))
-            m_logList.deleteItem(m_logList.getItemCount() - 1);
-        InsertLogRow(e);
+        if (count > static_cast<int>(m_nBufferSize))
+            --count;
+        ++count;
+        rows.push_back(LogRow(e));
     }
+    if (!rows.empty())
+        m_logList.insertOnTop(std::move(rows), count);
 }
 
 void CDeviceDlg::OnClearAll()

@@ -67,6 +67,9 @@ public:
     // --- timing check (TimingCheck.cpp) ---
     void InitTimingTable();
     int CheckTiming(int edgeType, LineSample c, LineSample p);
+    // Seconds per host state: the host's clock rate does not change during a
+    // run, so it is read once when decoding starts (and on first use).
+    float StateSeconds();
 
     // Stores an entry at the ring head and advances the head (DeviceDlg.cpp).
     void StoreLogEntry(const LogEntry& e);
@@ -146,6 +149,7 @@ public:
     int m_nMemSize = 0;
     int m_bCmdDone = 0;
     int m_nNextSample = 0;
+    float m_fStateSeconds = 0;   // seconds per host state, read when decoding starts
     int m_bShown = 0;
     CDeviceListDlg* m_pListDlg = nullptr;
     kit::ImageList m_imageList;
@@ -186,7 +190,7 @@ private:
     void ComputeLayoutMetrics();
     kit::Rect ScreenRectOf(int id) const;
     kit::ImageList LoadAdvanceIcons() const;
-    void InsertLogRow(const LogEntry& e);
+    static kit::ListCtrl::Row LogRow(const LogEntry& e);
     template <class Control>
     static Control* FindById(const std::vector<Control*>& controls, unsigned int id);
 };

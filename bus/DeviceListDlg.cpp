@@ -209,7 +209,10 @@ void CDeviceListDlg::SetDeviceState(int id, std::string text)
 {
     for (int row = 0; row < m_list.getItemCount(); ++row) {
         if (ReadsAs(m_list.getItemText(row, kId), id)) {
-            m_list.setItemText(row, kState, text);
+            // Most edges repeat the state ("idle" at every STOP): a write
+            // would only make the view measure the row again.
+            if (m_list.getItemText(row, kState) != text)
+                m_list.setItemText(row, kState, text);
             return;
         }
     }

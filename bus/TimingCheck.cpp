@@ -1,7 +1,6 @@
 // The bus timing check: chooses the log icon of an edge by comparing the time
 // since an earlier edge with the I2C bus limits of standard or fast mode.
 #include "bus/DeviceDlg.h"
-#include "host/HostLink.h"
 
 namespace {
 
@@ -41,8 +40,7 @@ void CDeviceDlg::InitTimingTable()
 
 int CDeviceDlg::CheckTiming(int edgeType, LineSample c, LineSample p)
 {
-    const float s = static_cast<float>(1.0 / HostClockRate());
-    const Interval D(s);
+    const Interval D(StateSeconds());
     const bool fast = m_nMaxSpeed > 100;
     const TimingLimits& L = fast ? m_fastLimits : m_stdLimits;
     const uint64_t sclRef = p.sclTime != 0 ? p.sclTime : m_nLastSclTime;

@@ -70,6 +70,8 @@ public:
     void endInsertRow() { endInsertRows(); }
     void beginRemoveRow(int r) { beginRemoveRows({}, r, r); }
     void endRemoveRow() { endRemoveRows(); }
+    void beginInsertRange(int first, int last) { beginInsertRows({}, first, last); }
+    void beginRemoveRange(int first, int last) { beginRemoveRows({}, first, last); }
     void beginInsertColumn(int c) { beginInsertColumns({}, c, c); }
     void endInsertColumn() { endInsertColumns(); }
     void beginRemoveColumn(int c) { beginRemoveColumns({}, c, c); }
@@ -355,11 +357,44 @@ int ListCtrl::insertItem(int index, const std::string& text, int image) {
 
 bool ListCtrl::deleteItem(int index) {
     if (index < 0 || index >= int(rows_.size())) return false;
+    dropCurrentIndexAt(index);
     auto* m = modelOf(model_);
     if (m) m->beginRemoveRow(index);
     rows_.erase(rows_.begin() + index);
     if (m) m->endRemoveRow();
     return true;
+}
+
+void ListCtrl::insertOnTop(std::vector<Row> rows, int keep) {
+    const int old = int(rows_.size());
+    const int added = int(rows.size());
+    keep = std::clamp(keep, 0, old + added);
+    const int dropOld = std::min(old, old + added - keep);
+    const int dropNew = old + added - keep - dropOld;   // arrived and pushed out at once
+    auto* m = modelOf(model_);
+    if (dropOld > 0) {
+        for (int r = old - dropOld; r < old; ++r) dropCurrentIndexAt(r);
+        if (m) m->beginRemoveRange(old - dropOld, old - 1);
+        rows_.erase(rows_.end() - dropOld, rows_.end());
+        if (m) m->endRemoveRow();
+    }
+    const int shown = added - dropNew;
+    if (shown <= 0) return;
+    if (m) m->beginInsertRange(0, shown - 1);
+    for (int i = dropNew; i < added; ++i) rows_.push_front(std::move(rows[std::size_t(i)]));
+    if (m) m->endInsertRow();
+}
+
+// The current index of a deleted row goes with it rather than on to a
+// neighbour: a log deletes its last row at every entry, and a current index
+// dragged to the new last row makes the view scroll and lay out every row
+// again at each delete.
+void ListCtrl::dropCurrentIndexAt(int index) {
+    ListView* v = viewOf(*this);
+    if (!v) return;
+    QItemSelectionModel* s = v->selectionModel();
+    if (s->currentIndex().isValid() && s->currentIndex().row() == index)
+        s->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 bool ListCtrl::deleteAllItems() {

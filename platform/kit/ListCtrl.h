@@ -88,6 +88,13 @@ public:
     // Inserts a row at index (clamped to 0..count); returns its index.
     int insertItem(int index, const std::string& text, int image = -1);
     bool deleteItem(int index);
+    struct Row;
+    // A log's refresh in one step: each of rows lands on top of the one
+    // before it (the last ends on top), then only the top `keep` rows stay,
+    // as inserting them one by one and deleting the last row would leave
+    // them. The view hears of one removal at the bottom and one insertion on
+    // top instead of one of each per row.
+    void insertOnTop(std::vector<Row> rows, int keep);
     bool deleteAllItems();
     int getItemCount() const { return int(rows_.size()); }
     bool setItemText(int item, int subItem, const std::string& text);
@@ -160,6 +167,7 @@ private:
     void headerClicked(int col, int button);
     NotifyData rowNotify(Point pt) const;
     QHeaderView* headerView() const;
+    void dropCurrentIndexAt(int index);
 
     std::vector<Column> columns_;
     std::deque<Row> rows_;

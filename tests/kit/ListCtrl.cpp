@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+
 #include <string>
 #include <vector>
 
@@ -85,6 +88,65 @@ TEST_F(ListTest, NewRowsGoOnTopAndTheLastRowCanBeDropped) {
     EXPECT_EQ(list->getItemText(4, 0), "end");
     EXPECT_TRUE(list->deleteAllItems());
     EXPECT_EQ(list->getItemCount(), 0);
+}
+
+// Rows in one step leave what one row at a time leaves: from a list of
+// `old` rows, `added` rows on top, the last row out whenever more than
+// `limit` are there.
+TEST_F(ListTest, RowsOnTopInOneStepLeaveWhatOneAtATimeLeaves) {
+    struct Case {
+        int old, added, limit;
+    };
+    const Case cases[] = {
+        {0, 3, 10}, {5, 3, 10}, {8, 5, 10}, {11, 4, 10}, {2, 30, 10}, {20, 3, 10}, {4, 0, 10}, {0, 0, 0}, {3, 5, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> expected;
+        list->deleteAllItems();
+        for (int i = 0; i < c.old; ++i) addOnTop("old" + std::to_string(i), "o", "");
+        for (int i = 0; i < c.added; ++i) {
+            if (list->getItemCount() > c.limit) list->deleteItem(list->getItemCount() - 1);
+            addOnTop("new" + std::to_string(i), "n", std::to_string(i));
+        }
+        expected = column(0);
+        const std::vector<std::string> expectedData = column(2);
+        const int keep = list->getItemCount();
+
+        list->deleteAllItems();
+        for (int i = 0; i < c.old; ++i) addOnTop("old" + std::to_string(i), "o", "");
+        std::vector<kit::ListCtrl::Row> rows;
+        for (int i = 0; i < c.added; ++i) rows.push_back({{"new" + std::to_string(i), "n", std::to_string(i)}, 1, 0});
+        list->insertOnTop(std::move(rows), keep);
+        QApplication::processEvents();
+        EXPECT_EQ(column(0), expected) << c.old << " + " << c.added << ", limit " << c.limit;
+        EXPECT_EQ(column(2), expectedData) << c.old << " + " << c.added << ", limit " << c.limit;
+        if (c.added > 0 && keep > 0) EXPECT_EQ(list->getItemImage(0), 1);
+    }
+}
+
+// A log deletes its last row at every entry: a current index there goes with
+// the row instead of moving on to the new last row; a selected row moves down
+// with its text while rows come on top.
+TEST_F(ListTest, CurrentIndexGoesWithItsDeletedRow) {
+    auto* view = qobject_cast<QAbstractItemView*>(list->widget());
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 4; ++i) addOnTop("row" + std::to_string(i), "", "");
+    ASSERT_TRUE(list->selectItem(3));
+    ASSERT_EQ(view->currentIndex().row(), 3);
+    EXPECT_TRUE(list->deleteItem(3));
+    EXPECT_FALSE(view->currentIndex().isValid());
+    EXPECT_EQ(list->getSelectedItem(), -1);
+
+    ASSERT_TRUE(list->selectItem(0));   // "row3"
+    list->insertOnTop({{{"top", "", ""}, -1, 0}}, 3);
+    EXPECT_EQ(list->getSelectedItem(), 1);
+    EXPECT_EQ(list->getItemText(list->getSelectedItem(), 0), "row3");
+    EXPECT_TRUE(list->deleteItem(2));   // another row: the current index stays
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    list->insertOnTop({{{"a", "", ""}, -1, 0}, {{"b", "", ""}, -1, 0}}, 3);
+    EXPECT_EQ(column(0), (std::vector<std::string>{"b", "a", "top"}));
+    EXPECT_FALSE(view->currentIndex().isValid());
+    EXPECT_EQ(list->getSelectedItem(), -1);
 }
 
 TEST_F(ListTest, SortsByColumnTextCaseInsensitivelyAndStably) {
