@@ -100,6 +100,7 @@ void activate(Window& w);
 // centre). False when there is none.
 bool clickControl(Window& parent, int id);
 // Left click at a point in w's client coordinates (press and release).
+// A press gives the focus first, as a real one does.
 void leftClick(Window& w, Point pt);
 void leftButtonDown(Window& w, Point pt);
 void rightClick(Window& w, Point pt);
