@@ -18,8 +18,8 @@
 #include "kit/ListCtrl.h"
 #include "kit/TestSupport.h"
 #include "kit/TreeCtrl.h"
-#include "sim/Cpu8051.h"
 #include "sim/Host.h"
+#include "support/ExampleHost.h"
 
 namespace {
 
@@ -94,18 +94,9 @@ protected:
 
 TEST_F(AddDeviceExample, DeviceAddedInTheWindowRunsTheExampleAndSurvivesSaveAndLoad)
 {
-    sim::Host host;
-    std::string messages;
-    host.setOutput([&](const std::string& line) { messages += line; });
-    host.setCrystalHz(kCrystal);
-    ASSERT_TRUE(host.loadFirmware(firmware().toStdString())) << messages;
-    host.setProjectDir(m_project.toStdString());
-    ASSERT_TRUE(host.loadModule(modulePath().toStdString())) << messages;
-    std::string serial;
-    host.cpu()->onSerialByte = [&](uint8_t byte) {
-        if (byte != '\r')
-            serial += char(byte);
-    };
+    test::ExampleHost example;
+    ASSERT_TRUE(example.Start(firmware(), m_project, kCrystal)) << example.messages;
+    sim::Host& host = example.host;
     ASSERT_TRUE(host.pickMenuItem(0));
     kit::Window* list = OnlyWindow("I\u00b2C-Bus");
     ASSERT_NE(list, nullptr) << kit::dumpAllWindows();
@@ -150,8 +141,8 @@ TEST_F(AddDeviceExample, DeviceAddedInTheWindowRunsTheExampleAndSurvivesSaveAndL
     host.runFor(host.statesPerSecond() / 5);
     host.updateWindows();
     kit::test::processEvents();
-    EXPECT_EQ(serial.rfind("PCF8574 example\nwrite 0x5a: ACK\nread 0x5a\npattern read back\n", 0), 0u)
-        << serial << messages;
+    EXPECT_EQ(example.serial.rfind("PCF8574 example\nwrite 0x5a: ACK\nread 0x5a\npattern read back\n", 0), 0u)
+        << example.serial << example.messages;
     const std::string window = kit::dumpWindowText(*device);
     EXPECT_NE(window.find("I2C start"), std::string::npos) << window;
     EXPECT_NE(window.find("I2C stop"), std::string::npos) << window;
@@ -184,7 +175,6 @@ TEST_F(AddDeviceExample, DeviceAddedInTheWindowRunsTheExampleAndSurvivesSaveAndL
         ListCommand(*list, kSaveAsCommand);
     }
     EXPECT_EQ(ReadFile(again + ".i2c"), first);
-    host.cpu()->onSerialByte = nullptr;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "chips/DevicePCF8574.h"
 #include "sim/Cpu8051.h"
 #include "sim/Host.h"
+#include "support/ExampleHost.h"
 
 namespace {
 
@@ -70,18 +71,11 @@ TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
         ~CurrentDir() { QDir::setCurrent(previous); }
     } current(m_project);
     {
-        sim::Host host;
-        std::string messages;
-        host.setOutput([&](const std::string& line) { messages += line; });
-        host.setCrystalHz(kCrystal);
-        ASSERT_TRUE(host.loadFirmware(firmware().toStdString())) << messages;
-        host.setProjectDir(m_project.toStdString());
-        ASSERT_TRUE(host.loadModule(modulePath().toStdString())) << messages;
-        std::string serial;
-        host.cpu()->onSerialByte = [&](uint8_t byte) {
-            if (byte != '\r')
-                serial += char(byte);
-        };
+        test::ExampleHost example;
+        ASSERT_TRUE(example.Start(firmware(), m_project, kCrystal)) << example.messages;
+        sim::Host& host = example.host;
+        std::string& serial = example.serial;
+        const std::string& messages = example.messages;
         ASSERT_TRUE(host.pickMenuItem(0));
         const AgsiVtrHandle pinRegister = host.findVtreg("PCF8574_IO_0");
         ASSERT_NE(pinRegister, 0u) << "the set-up file's PCF8574 is listed";
@@ -121,7 +115,6 @@ TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
         ASSERT_TRUE(host.setVtreg("PCF8574_IO_0", 0xFF));
         host.runFor(tenth);
         EXPECT_EQ(serial, "");
-        host.cpu()->onSerialByte = nullptr;
     }
 }
 
