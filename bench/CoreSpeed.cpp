@@ -1,6 +1,7 @@
 // Instructions per second of the 8051 core on a CPU-bound SDCC firmware,
-// beside ucsim (s51) on the same .ihx. Both stop when the firmware writes
-// 's' to the simif cell at XDATA 0xFFFF.
+// beside ucsim (s51) on the same .ihx: corebench, and corebaud (the same work
+// with timer 1 running as the baud clock, as in firmware that prints). Both
+// stop when the firmware writes 's' to the simif cell at XDATA 0xFFFF.
 #include "sim/Cpu8051.h"
 #include "sim/Host.h"
 #include "sim/IntelHex.h"
@@ -15,7 +16,9 @@
 
 namespace {
 
-const std::string kFirmware = std::string(WENDRA_FIRMWARE_DIR) + "/corebench/corebench.ihx";
+std::string firmwarePath(const std::string& name) {
+    return std::string(WENDRA_FIRMWARE_DIR) + "/" + name + "/" + name + ".ihx";
+}
 constexpr uint16_t kSimif = 0xFFFF;
 // Steps between looks at the simif cell (the firmware then spins in place).
 constexpr uint64_t kSlice = 1000;
@@ -50,10 +53,10 @@ Run runCore(const std::vector<uint8_t>& code) {
 }
 
 // The same through the host's run slices (a state limit per slice).
-Run runHost() {
+Run runHost(const std::string& name) {
     sim::Host host;
     host.setOutput([](const std::string&) {});
-    host.loadFirmware(kFirmware);
+    host.loadFirmware(firmwarePath(name));
     const sim::Machine& m = host.machine();
     auto start = std::chrono::steady_clock::now();
     while (m.xdata[kSimif] != 's' && !host.processor()->stopped()) host.runFor(kSlice);
@@ -62,25 +65,25 @@ Run runHost() {
 }
 
 // Wall time of s51 running the firmware to its stop, or 0 without s51.
-double runUcsimSeconds() {
+double runUcsimSeconds(const std::string& name) {
     std::string s51 = S51_EXECUTABLE;
     if (s51.empty() || !std::filesystem::exists(s51)) return 0;
-    std::string cmd = s51 + " -X 12M -I 'if=xram[0xffff]' -e run '" + kFirmware + "' < /dev/null > /dev/null 2>&1";
+    std::string cmd = s51 + " -X 12M -I 'if=xram[0xffff]' -e run '" + firmwarePath(name) + "' < /dev/null > /dev/null 2>&1";
     auto start = std::chrono::steady_clock::now();
     int rc = std::system(cmd.c_str());
     auto end = std::chrono::steady_clock::now();
     return rc == 0 ? std::chrono::duration<double>(end - start).count() : 0;
 }
 
-std::vector<uint8_t> firmware(benchmark::State& state) {
+std::vector<uint8_t> firmware(benchmark::State& state, const std::string& name) {
     std::vector<uint8_t> code;
-    auto load = sim::loadIntelHexFile(kFirmware, code);
+    auto load = sim::loadIntelHexFile(firmwarePath(name), code);
     if (!load.ok) state.SkipWithError(("no benchmark firmware: " + load.error).c_str());
     return code;
 }
 
-void BM_CoreInstructions(benchmark::State& state) {
-    auto code = firmware(state);
+void BM_CoreInstructions(benchmark::State& state, const char* name) {
+    auto code = firmware(state, name);
     if (code.empty()) return;
     Run run;
     for (auto _ : state) {
@@ -90,27 +93,29 @@ void BM_CoreInstructions(benchmark::State& state) {
     state.counters["instructions"] = double(run.instructions);
     state.counters["MIPS"] = double(run.instructions) / run.seconds / 1e6;
 }
-BENCHMARK(BM_CoreInstructions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_CoreInstructions, corebench, "corebench")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_CoreInstructions, corebaud, "corebaud")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_HostInstructions(benchmark::State& state) {
-    if (firmware(state).empty()) return;
+void BM_HostInstructions(benchmark::State& state, const char* name) {
+    if (firmware(state, name).empty()) return;
     Run run;
     for (auto _ : state) {
-        run = runHost();
+        run = runHost(name);
         state.SetIterationTime(run.seconds);
     }
     state.counters["instructions"] = double(run.instructions);
     state.counters["MIPS"] = double(run.instructions) / run.seconds / 1e6;
 }
-BENCHMARK(BM_HostInstructions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_HostInstructions, corebench, "corebench")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_HostInstructions, corebaud, "corebaud")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_UcsimInstructions(benchmark::State& state) {
-    auto code = firmware(state);
+void BM_UcsimInstructions(benchmark::State& state, const char* name) {
+    auto code = firmware(state, name);
     if (code.empty()) return;
     Run core = runCore(code);  // same program, same instruction count
     double seconds = 0;
     for (auto _ : state) {
-        seconds = runUcsimSeconds();
+        seconds = runUcsimSeconds(name);
         if (seconds == 0) {
             state.SkipWithError("s51 (sdcc-ucsim) not found or failed");
             return;
@@ -121,7 +126,8 @@ void BM_UcsimInstructions(benchmark::State& state) {
     state.counters["MIPS"] = ucsimMips;
     state.counters["core_x_ucsim"] = (double(core.instructions) / core.seconds / 1e6) / ucsimMips;
 }
-BENCHMARK(BM_UcsimInstructions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_UcsimInstructions, corebench, "corebench")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_UcsimInstructions, corebaud, "corebaud")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

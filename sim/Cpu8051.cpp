@@ -25,7 +25,8 @@ constexpr uint8_t TI = 0x02, RI = 0x01, RB8 = 0x04, REN = 0x10;
 constexpr uint8_t IDL = 0x01, PD = 0x02, SMOD = 0x80;
 // P3 pins.
 constexpr uint8_t RXD_PIN = 0x01, INT0_PIN = 0x04, INT1_PIN = 0x08, T0_PIN = 0x10, T1_PIN = 0x20;
-// The longest jump of an idle core in one step.
+// The longest jump of an idle core in one step, and the most cycles the
+// peripherals are left behind while the core runs quietly.
 constexpr uint64_t kMaxIdleCycles = 1u << 30;
 
 constexpr bool isPort(uint8_t addr) { return (addr & 0xCF) == 0x80; }
@@ -76,6 +77,7 @@ void Cpu8051::reset() {
     pc_ = 0;
     stopped_ = false;
     idle_ = false;
+    lagCycles_ = 0;
     irqBlocked_ = false;
     inService_ = 0;
     lastP3_ = 0xFF;
@@ -102,6 +104,14 @@ uint32_t Cpu8051::step() {
     return cycles;
 }
 
+HOT void Cpu8051::syncPeripherals() {
+    if (!lagCycles_) return;
+    const uint64_t cycles = lagCycles_;
+    lagCycles_ = 0;
+    horizon_ -= cycles;   // lagCycles_ stays below horizon_
+    tickPeripherals(uint32_t(cycles));
+}
+
 uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
     if (stopped_) return 0;
     code_ = m_.code.data();
@@ -112,12 +122,16 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
     bool quiet = peripheralsQuiet();
     uint64_t steps = 0;
     while (steps < maxSteps && m_.states < stateLimit) {
-        if (idle_)
+        if (idle_) {
             idleStep(stateLimit);
-        else if (quiet)
-            quietStep();
-        else
+        } else if (!quiet) {
             stepOnce();
+        } else if (!quietStep()) {
+            // A peripheral event falls in this instruction: the full step.
+            syncPeripherals();
+            stepOnce();
+            hooked_ = true;
+        }
         ++steps;
         // Only SFR writes, the hooks and idle steps change what quiet depends
         // on; they set hooked_.
@@ -129,29 +143,39 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
             quiet = peripheralsQuiet();
         }
     }
+    syncPeripherals();
     fixParity();
     return steps;
 }
 
-// True when a step would neither sample a change on INT0/INT1, take an
-// interrupt nor count a timer or the serial port: then it just executes.
+// True when a step would neither sample a change on INT0/INT1 nor take an
+// interrupt, and until horizon_ no timer or serial frame raises a flag:
+// then it just executes, and the timers and the serial port count the
+// cycles in one go when something looks at them (syncPeripherals).
 bool Cpu8051::peripheralsQuiet() {
+    syncPeripherals();
     const uint8_t tcon = sfr(TCON);
     const uint8_t p3 = sfr(P3);
     const bool pinsSteady = p3 == lastP3_ && (p3 & (INT0_PIN | INT1_PIN)) == (INT0_PIN | INT1_PIN) &&
                             !(tcon & (IE0 | IE1) & ~((tcon & (IT0 | IT1)) << 1));
-    const bool counting = (tcon & (TR0 | TR1)) || (sfr(TMOD) & 0x03) == 0x03 || tx_.busy || rx_.busy;
-    return pinsSteady && !counting && !(sfr(IE) & 0x80 && pendingRequests());
+    if (!pinsSteady || (sfr(IE) & 0x80 && pendingRequests())) return false;
+    horizon_ = std::min(cyclesToPeripheralEvent(), kMaxIdleCycles);
+    return true;
 }
 
-HOT void Cpu8051::quietStep() {
+// False, having done nothing, when the instruction would reach horizon_.
+HOT bool Cpu8051::quietStep() {
+    const uint8_t op = code_[pc_];
+    const uint32_t cycles = kCycles[op];
+    if (lagCycles_ + cycles >= horizon_) return false;
+    lagCycles_ += cycles;   // before it executes, as stepOnce counts them
+    ++pc_;
     p3Fell_ = 0;
     irqBlocked_ = false;
-    const uint8_t op = fetch();
-    const uint32_t cycles = kCycles[op];
     execute(op);
     ++instructions_;
     endStep(cycles);
+    return true;
 }
 
 HOT uint32_t Cpu8051::stepOnce() {
@@ -206,6 +230,7 @@ HOT void Cpu8051::endStep(uint32_t cycles) {
     if (end < m_.eventAt) {
         m_.states = end;
     } else {
+        syncPeripherals();
         fixParity();
         hooks_.advance(cycles);
         hooked_ = true;
@@ -226,6 +251,7 @@ HOT uint8_t Cpu8051::readDirect(uint8_t addr) {
     }
     note(Space::Sfr, addr, false);
     if (addr == PSW) fixParity();
+    if (addr >= TCON && addr <= TH1) syncPeripherals();
     if (addr == SBUF) return rxBuffer_;
     return sfr(addr);
 }
@@ -248,6 +274,7 @@ HOT void Cpu8051::writeDirect(uint8_t addr, uint8_t value) {
 }
 
 void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
+    syncPeripherals();
     sfr(addr) = value;
     if (isPort(addr)) m_.portLatch[portIndex(addr)] = value;
     switch (addr) {
@@ -270,6 +297,7 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
 }
 
 void Cpu8051::reportAccess(Space space, uint16_t addr, bool write) {
+    syncPeripherals();
     fixParity();
     hooks_.memoryAccessed(space, addr, write);
     hooked_ = true;

@@ -87,7 +87,8 @@ private:
     uint32_t idleCycles(uint64_t stateLimit);
     uint64_t cyclesToPeripheralEvent();
     uint64_t timer1CyclesFor(uint32_t overflows);
-    void quietStep();
+    bool quietStep();
+    void syncPeripherals();
     void endStep(uint32_t cycles);
     bool peripheralsQuiet();
     uint8_t pendingRequests();
@@ -138,6 +139,8 @@ private:
     bool idle_ = false;
     bool watch_ = false;
     bool hooked_ = false;          // an SFR write, a hook or the serial port acted in this step
+    uint64_t lagCycles_ = 0;       // cycles the peripherals have not counted yet
+    uint64_t horizon_ = 0;         // cycles from the last sync to the next peripheral event
     bool irqBlocked_ = false;      // last instruction was RETI or wrote IE/IP
     uint8_t inService_ = 0;        // bit 0: low-level handler runs, bit 1: high
     uint8_t lastP3_ = 0xFF;        // P3 pins at the previous sample

@@ -467,3 +467,67 @@ TEST(CpuPeripherals, SerialMode0ShiftsInTheInputOrTheRxdPin) {
         EXPECT_EQ(rig.acc(), c.received) << int(c.p3);
     }
 }
+
+// The timers and the serial port count a quietly running program's cycles in
+// one go when something looks at them: run() must leave the machine exactly
+// as single steps (which count every instruction) do, with the timers in
+// every mode, read and restarted by the program, sending, and interrupts.
+TEST(CpuPeripherals, RunCountsThePeripheralsAsSingleStepsDo) {
+    const std::vector<uint8_t> loop = {
+        0xE5, 0x8A,         // MOV A,TL0
+        0x25, 0x8B,         // ADD A,TL1
+        0xF5, 0x30,         // MOV 30h,A
+        0xA4,               // MUL AB
+        0x05, 0x31,         // INC 31h
+        0xE5, 0x31,         // MOV A,31h
+        0x00, 0x00,         // NOP; NOP
+        0x70, 0x03,         // JNZ +3
+        0x85, 0x31, 0x99,   // MOV SBUF,31h (every 256th pass)
+        0x00, 0x00,         // NOP; NOP
+        0xD5, 0x32, 0xEB,   // DJNZ 32h,loop
+        0xB2, 0x8C,         // CPL TR0
+        0x80, 0xE7,         // SJMP loop
+    };
+    struct Case {
+        const char* name;
+        uint8_t tmod, tl0, th0, tl1, th1, ie, scon, pcon;
+    } cases[] = {
+        {"mode 0 and baud timer, no interrupts", 0x20, 0x00, 0xF8, 0xFD, 0xFD, 0x00, 0x40, 0x00},
+        {"mode 1 with interrupts", 0x21, 0x00, 0xFF, 0xFD, 0xFD, 0x9A, 0x40, 0x80},
+        {"both in mode 2", 0x22, 0x10, 0x80, 0x00, 0xF0, 0x8A, 0x80, 0x00},
+        {"timer 0 in mode 3", 0x23, 0xF0, 0xE0, 0x00, 0xFE, 0x8A, 0x40, 0x00},
+        {"16-bit timer 1, gate on timer 0", 0x19, 0x00, 0x00, 0x00, 0xFF, 0x88, 0x00, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig runs, steps;
+        for (Rig* rig : {&runs, &steps}) {
+            rig->load({0x02, 0x01, 0x00});
+            rig->load({0x05, 0x40, 0x32}, 0x0B);               // INC 40h; RETI
+            rig->load({0x05, 0x41, 0x32}, 0x1B);               // INC 41h; RETI
+            rig->load({0xC2, 0x99, 0x05, 0x42, 0x32}, 0x23);   // CLR TI; INC 42h; RETI
+            rig->load(loop, 0x100);
+            rig->sfr(TMOD) = c.tmod;
+            rig->sfr(TL0) = c.tl0;
+            rig->sfr(TH0) = c.th0;
+            rig->sfr(TL1) = c.tl1;
+            rig->sfr(TH1) = c.th1;
+            rig->sfr(IE) = c.ie;
+            rig->sfr(SCON) = c.scon;
+            rig->sfr(PCON) = c.pcon;
+            rig->sfr(TCON) = 0x50;
+            rig->m.sfrAt(0xF0) = 3;   // B for MUL
+        }
+        for (int checkpoint = 0; checkpoint < 60; ++checkpoint) {
+            const unsigned n = 37 + checkpoint * 11;
+            runs.steps(n);
+            for (unsigned i = 0; i < n; ++i) steps.cpu.step();
+            ASSERT_EQ(runs.m.states, steps.m.states) << "checkpoint " << checkpoint;
+            ASSERT_EQ(runs.cpu.pc(), steps.cpu.pc()) << "checkpoint " << checkpoint;
+            ASSERT_EQ(runs.m.sfr, steps.m.sfr) << "checkpoint " << checkpoint;
+            ASSERT_EQ(runs.m.iram, steps.m.iram) << "checkpoint " << checkpoint;
+            ASSERT_EQ(runs.serial, steps.serial) << "checkpoint " << checkpoint;
+        }
+        EXPECT_FALSE(runs.serial.empty() && c.scon == 0x40) << "the program sent";
+    }
+}
