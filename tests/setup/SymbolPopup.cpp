@@ -168,6 +168,7 @@ TEST_F(SymbolPopupTest, ListingLinesAsTheReadersTakeThemApart)
 TEST_F(SymbolPopupTest, AMissingListingIsReportedAndTheOtherStillRead)
 {
     test::MessageBoxRecorder boxes;
+    kit::test::ScopedMessageBoxHook answer([](const std::string&, unsigned) { return kit::IdOk; });
     Filters(1, 1, 1);
     Open();
     boxes.Clear();
