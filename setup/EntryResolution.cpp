@@ -182,20 +182,16 @@ void CAddDeviceDlg::ResolveBitEntry(std::string text)
         return;
     }
 
-    if (m_pPopup == nullptr)
+    const SymbolEntry* vtreg = m_pPopup != nullptr ? m_pPopup->FindVtreg(name) : nullptr;
+    if (vtreg == nullptr)
         return;
-    for (const SymbolEntry& vtreg : m_pPopup->m_vtregs) {
-        if (vtreg.name != name)
-            continue;
-        pin.Address.Ok = 1;
-        pin.VTREG = 1;
-        pin.Address.type = static_cast<uint32_t>(vtreg.type);
-        pin.MASK = bitGiven ? bitMask : 0xFF;
-        if (pin.Address.type == kTypeFloat) {
-            EntryText(m_nActiveEntry) = name;
-            updateData(false);
-        }
-        return;
+    pin.Address.Ok = 1;
+    pin.VTREG = 1;
+    pin.Address.type = static_cast<uint32_t>(vtreg->type);
+    pin.MASK = bitGiven ? bitMask : 0xFF;
+    if (pin.Address.type == kTypeFloat) {
+        EntryText(m_nActiveEntry) = name;
+        updateData(false);
     }
 }
 

@@ -6,8 +6,8 @@
 
 #include "base/FileError.h"
 #include "base/Format.h"
-#include "host/HostLink.h"
 #include "base/TextFile.h"
+#include "host/HostLink.h"
 #include "res/Artwork.h"
 #include "res/SymbolPopupTemplate.h"
 #include "setup/AddDeviceDlg.h"
@@ -39,14 +39,6 @@ int VtregTypeCode(const std::string& word)
         if (word == text)
             return code;
     return -1;
-}
-
-const SymbolEntry* FindVtreg(const std::vector<SymbolEntry>& vtregs, const std::string& name)
-{
-    for (const SymbolEntry& entry : vtregs)
-        if (entry.name == name)
-            return &entry;
-    return nullptr;
 }
 
 kit::ImageList LoadSymbolImages()
@@ -196,7 +188,7 @@ std::string CSymbolListBox::SymbolPlaceLine(const std::string& name, uint32_t& t
     const AddressInfo address = LookupSymbol(name);
     type = address.type;
     if (address.Ok != 1) {
-        const SymbolEntry* vtreg = FindVtreg(m_pOwner->m_vtregs, name);
+        const SymbolEntry* vtreg = m_pOwner->FindVtreg(name);
         type = vtreg ? static_cast<uint32_t>(vtreg->type) : kTypeUndef;
         return "VTREG: ----";
     }
@@ -306,6 +298,14 @@ void CSymbolListBox::DrawItem(kit::DrawItemStruct& dis)
 CSymbolPopup::CSymbolPopup(CAddDeviceDlg* owner)
     : kit::Dialog(SymbolPopupTemplate(), owner), m_pOwner(owner)
 {
+}
+
+const SymbolEntry* CSymbolPopup::FindVtreg(const std::string& name) const
+{
+    for (const SymbolEntry& entry : m_vtregs)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
 }
 
 void CSymbolPopup::RequestPublics()

@@ -88,6 +88,8 @@ public:
     void RequestVtregs();
     int ReadPublics();
     int ReadVtregs();
+    // The first VTREG of that very name (case-sensitive), or nullptr.
+    const SymbolEntry* FindVtreg(const std::string& name) const;
 
     void DoDataExchange(kit::DataExchange& dx) override;
     bool PreTranslateMessage(kit::Message& msg) override;
