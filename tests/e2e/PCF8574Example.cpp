@@ -16,6 +16,7 @@
 #include "sim/Cpu8051.h"
 #include "sim/Host.h"
 #include "support/ExampleHost.h"
+#include "support/Simulator.h"
 
 namespace {
 
@@ -153,17 +154,12 @@ TEST_F(PCF8574Example, HeadlessRunShowsTheLogAndTheDevice)
 // reports each change after its time and only then.
 TEST_F(PCF8574Example, CommandsAndTimedCommandsReachTheChip)
 {
-    QProcess process;
-    process.setProgram(binDir() + "/wendra-sim");
-    process.setArguments({"--headless", firmware(), "--xtal", QString::number(kCrystal), "--project", m_project,
-                          "--open-devices", "--command", "dir vtreg", "--at", "0.3:PCF8574_IO_0 = 0xF7",
-                          "--at", "0.25:dir public", "--at", "0.6:PCF8574_IO_0=0x7e", "--for", "0.8"});
-    process.start();
-    ASSERT_TRUE(process.waitForFinished(60'000));
-    const std::string out = process.readAllStandardOutput().toStdString();
-    const std::string err = process.readAllStandardError().toStdString();
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(process.exitCode(), 0) << err;
+    const test::Outcome run = test::runSimulator(
+        {"--headless", firmware(), "--xtal", QString::number(kCrystal), "--project", m_project, "--open-devices",
+         "--command", "dir vtreg", "--at", "0.3:PCF8574_IO_0 = 0xF7", "--at", "0.25:dir public", "--at",
+         "0.6:PCF8574_IO_0=0x7e", "--for", "0.8"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string& out = run.out;
     const size_t listing = out.find("PCF8574_IO_0: uchar, 0xFF\n");
     const size_t start = out.find(kStartReport);
     const size_t publics = out.find(" pins uchar\n");   // a variable of the firmware

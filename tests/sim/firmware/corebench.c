@@ -1,5 +1,8 @@
 // CPU-bound work for the core benchmark; stops the simulator through the
-// simif cell at XDATA 0xFFFF when done.
+// simif cell at XDATA 0xFFFF when done. START_TIMERS() (none here) runs first.
+#ifndef START_TIMERS
+#define START_TIMERS()
+#endif
 __xdata __at(0xffff) volatile unsigned char simif;
 __xdata unsigned char buffer[256];
 unsigned long checksum;
@@ -7,6 +10,7 @@ unsigned int round;
 
 void main(void) {
     unsigned int i;
+    START_TIMERS();
     for (round = 0; round < 300; round++) {
         for (i = 0; i < 256; i++) buffer[i] = (unsigned char)(i * 7 + round);
         for (i = 0; i < 256; i++) checksum = checksum * 31 + buffer[i];

@@ -9,7 +9,7 @@ if(SDCC_EXECUTABLE AND NOT TARGET wendra_test_firmware)
     add_custom_command(OUTPUT ${dir}/${stem}.ihx
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
       COMMAND ${SDCC_EXECUTABLE} -mmcs51 --debug -o ${dir}/ ${source}
-      DEPENDS ${source}
+      DEPENDS ${firmware_sources}   # one program may include another
       COMMENT "sdcc ${stem}.c")
     list(APPEND firmware_outputs ${dir}/${stem}.ihx)
   endforeach()
