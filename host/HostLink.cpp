@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "bus/DeviceListDlg.h"
+#include "kit/Files.h"
 #include "kit/Services.h"
 
 HostInitRecord g_hostInit = {};
@@ -151,5 +152,5 @@ std::string ModuleHelpPath()
     std::error_code error;
     if (std::filesystem::path absolute = std::filesystem::absolute(path, error); !error)
         path = absolute;
-    return path.replace_extension(".HLP").string();
+    return kit::fromNativeFileName(path.replace_extension(".HLP").string());
 }

@@ -1,14 +1,7 @@
 #include "setup/SetupFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 
 #include "base/FileError.h"
 #include "base/Format.h"
@@ -59,119 +52,6 @@ size_t SkipBlanks(const std::string& text)
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
         ++at;
     return at;
-}
-
-// The mode a new file gets, or the old file's mode when it is replaced.
-mode_t ModeFor(const std::string& path)
-{
-    struct stat old = {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        return old.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-int WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return 0;
-}
-
-// The file that path names, with symbolic links followed; path itself when
-// it is no link or the link leads nowhere.
-std::string FileBehindLinks(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error))
-        return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-    return error ? path : target.string();
-}
-
-// Writes text into the file that fd holds open, from its start.
-int WriteFrom(int fd, const std::string& text)
-{
-    if (::lseek(fd, 0, SEEK_SET) < 0 || ::ftruncate(fd, 0) != 0)
-        return errno;
-    return WriteAll(fd, text);
-}
-
-// Writes text into a file that is not replaced: a device or a FIFO (which a
-// rename would swap for a plain file), or a file in a folder that allows no
-// new file. A regular file that fails part-way gets its old contents back.
-int WriteInPlace(const std::string& path, const std::string& text, bool regular)
-{
-    std::string old;
-    bool haveOld = regular && kit::readFile(path, kMaxTextFileBytes, true, [&](const char* data, size_t size) {
-        old.append(data, size);
-        return true;
-    }) == 0;
-    // Non-blocking only while opening: a FIFO without a reader is an error, not a wait.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return errno;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    int error = regular ? WriteFrom(fd, text) : WriteAll(fd, text);
-    if (error != 0 && haveOld)
-        WriteFrom(fd, old);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
-}
-
-// Writes text to a new file beside path and renames it onto path. Gives 0 or
-// the errno of the failure; on failure the temporary file is gone and
-// whatever stood there is untouched.
-int WriteReplacing(const std::string& path, const std::string& text)
-{
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return errno;
-    int error = ::fchmod(fd, ModeFor(path)) == 0 ? 0 : errno;
-    if (error == 0)
-        error = WriteAll(fd, text);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temp.c_str());
-    return error;
-}
-
-// Writes the devices' blocks to the file that name names. A regular file is
-// replaced, or written in place when its folder allows no new file; a device
-// or a FIFO is written into.
-int WriteBlocks(const std::string& name, const std::vector<DeviceInfo>& devices)
-{
-    // A file that may not be written stays as it is; a link is written
-    // through, so the file it names is replaced and the link stays.
-    if (::access(name.c_str(), F_OK) == 0 && ::access(name.c_str(), W_OK) != 0)
-        return errno;
-    const std::string path = FileBehindLinks(name);
-    std::string text;
-    for (const DeviceInfo& device : devices)
-        text += SetupFileBlock(device);
-    struct stat target = {};
-    const bool exists = ::stat(path.c_str(), &target) == 0;
-    if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))
-        return WriteInPlace(path, text, false);
-    const int error = WriteReplacing(path, text);
-    const bool folderRefusesNewFile = error == EACCES || error == EPERM || error == EROFS;
-    if (folderRefusesNewFile && exists && S_ISREG(target.st_mode))
-        return WriteInPlace(path, text, true);
-    return error;
 }
 
 // "3", "3 and 7", "3, 7 and 9"; beyond ten lines the rest are counted.
@@ -366,7 +246,10 @@ int WriteSetupFileDevices(const std::string& path, const std::vector<DeviceInfo>
         kit::messageBox("No data available");
         return 0;
     }
-    if (const int error = WriteBlocks(path, devices); error != 0)
+    std::string text;
+    for (const DeviceInfo& device : devices)
+        text += SetupFileBlock(device);
+    if (const int error = kit::saveFile(path, text); error != 0)
         ReportFileError(error, path);
     return 0;
 }

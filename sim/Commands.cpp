@@ -1,5 +1,7 @@
 #include "sim/Commands.h"
 
+#include "kit/Files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -79,7 +81,7 @@ bool CommandInterpreter::startLog(std::string_view file, CommandResult& result) 
         return false;
     }
     const std::string name(file);
-    std::ofstream out(name, std::ios::trunc);
+    std::ofstream out(kit::toNativeFileName(name), std::ios::trunc);
     if (!out) {
         fail("Log: cannot create file " + printable(name), result);
         return false;
@@ -121,7 +123,7 @@ void CommandInterpreter::emit(const std::string& line, CommandResult& result) {
     result.output += line;
     result.output += '\n';
     if (!logFile_) return;
-    std::ofstream out(*logFile_, std::ios::app);
+    std::ofstream out(kit::toNativeFileName(*logFile_), std::ios::app);
     out << line << '\n';
     if (!out) {
         const std::string file = *logFile_;

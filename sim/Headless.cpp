@@ -1,10 +1,12 @@
 #include "sim/Headless.h"
 
+#include "kit/Files.h"
 #include "kit/Inspect.h"
 #include "kit/ListCtrl.h"
 #include "kit/Services.h"
 #include "kit/TestSupport.h"
 #include "sim/Cpu8051.h"
+#include "sim/FileRead.h"
 #include "sim/Host.h"
 
 #include <QCommandLineParser>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 namespace sim {
@@ -47,9 +50,20 @@ void SerialText::flush(std::string& out) {
 
 namespace {
 
+// File names stay in the bytes the file system holds (kit/Files.h): Qt's
+// own file functions would lose those that are not UTF-8.
+std::filesystem::path nativePath(const std::string& name) { return kit::toNativeFileName(name); }
+std::string fromNative(const std::filesystem::path& path) { return kit::fromNativeFileName(path.string()); }
+
 std::string absolutePath(const QString& path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toStdString();
+    std::error_code ignored;
+    std::filesystem::path absolute =
+        std::filesystem::absolute(nativePath(kit::fileNameFromQString(path)), ignored).lexically_normal();
+    if (absolute.has_relative_path() && !absolute.has_filename()) absolute = absolute.parent_path();
+    return fromNative(absolute);
 }
+
+constexpr size_t kMaxSerialInputBytes = 16u << 20;
 
 bool parseCrystal(const QString& text, uint32_t& hz) {
     bool ok = false;
@@ -77,13 +91,13 @@ bool readSerialInput(const QString& value, std::string& bytes, std::string& erro
         bytes = value.toStdString();
         return true;
     }
-    QFile file(value.mid(1));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "--serial-input: cannot read " + value.mid(1).toStdString() + ": " +
-                file.errorString().toStdString();
+    const std::string name = kit::fileNameFromQString(value.mid(1));
+    FileText file = readRegularFile(name, kMaxSerialInputBytes);
+    if (!file.ok()) {
+        error = "--serial-input: cannot read " + name + ": " + file.error;
         return false;
     }
-    bytes = file.readAll().toStdString();
+    bytes = std::move(file.text);
     return true;
 }
 
@@ -186,7 +200,7 @@ bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, st
         error = "--xtal wants a frequency in Hz (1 to 4294967295): " + parser.value(xtal).toStdString();
         return false;
     }
-    for (const QString& c : parser.values(command)) options.commands.push_back(c.toStdString());
+    for (const QString& c : parser.values(command)) options.commands.push_back(kit::fileNameFromQString(c));
     options.showDevices = parser.isSet(showDevices);
     options.openDevices = parser.isSet(openDevices) || options.showDevices;
     if (parser.isSet(forTime)) {
@@ -237,16 +251,20 @@ bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, st
 }
 
 std::string defaultModulePath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath("Wendra.so").toStdString();
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return QDir(QCoreApplication::applicationDirPath()).filePath("Wendra.so").toStdString();
+    return fromNative(program.parent_path() / "Wendra.so");
 }
 
 bool useProjectDir(Host& host, const std::string& dir) {
-    const QFileInfo info(QString::fromStdString(dir));
-    if (!info.isDir()) return false;
-    const QString path = QDir::cleanPath(info.absoluteFilePath());
-    if (!QDir::setCurrent(path)) return false;
-    host.setProjectDir(path.toStdString());
-    return true;
+    std::error_code error;
+    const std::filesystem::path native = std::filesystem::absolute(nativePath(dir), error);
+    if (error || !std::filesystem::is_directory(native, error)) return false;
+    std::filesystem::current_path(native, error);
+    if (error) return false;
+    host.setProjectDir(fromNative(std::filesystem::current_path(error)));
+    return !error;
 }
 
 bool setUpHost(Host& host, const LaunchOptions& options) {
@@ -256,7 +274,8 @@ bool setUpHost(Host& host, const LaunchOptions& options) {
         return false;
     }
     const std::string module = options.moduleGiven ? options.module : defaultModulePath();
-    if (!options.moduleGiven && !QFileInfo::exists(QString::fromStdString(module))) {
+    std::error_code ignored;
+    if (!options.moduleGiven && !std::filesystem::exists(nativePath(module), ignored)) {
         host.message("no module at " + module + "; running without one");
         return true;
     }

@@ -1,5 +1,6 @@
 #include "sim/Host.h"
 
+#include "kit/Files.h"
 #include "sim/Commands.h"
 #include "sim/Cpu8051.h"
 #include "sim/IntelHex.h"
@@ -70,7 +71,7 @@ Host::Host() : commands_(std::make_unique<CommandInterpreter>(*this)), hostData_
     updateEventAt();
     defineHostVtregs();
     std::error_code ec;
-    setProjectDir(std::filesystem::current_path(ec).string());
+    setProjectDir(kit::fromNativeFileName(std::filesystem::current_path(ec).string()));
     extInfo_.hostData = hostData_.data();
 }
 

@@ -1,5 +1,6 @@
 #include "sim/MainWindow.h"
 
+#include "kit/Files.h"
 #include "sim/Cpu8051.h"
 #include "sim/Vtreg.h"
 
@@ -411,7 +412,7 @@ void MainWindow::resetMachine() {
 
 bool MainWindow::openFirmware(const QString& path) {
     stop();
-    if (!host_.loadFirmware(path.toStdString())) {
+    if (!host_.loadFirmware(kit::fileNameFromQString(path))) {
         statusBar()->showMessage("Cannot load " + path, 5000);
         if (isVisible()) QMessageBox::warning(this, "Open firmware", QString::fromStdString(host_.lastError()));
         return false;
@@ -424,7 +425,7 @@ bool MainWindow::openFirmware(const QString& path) {
 }
 
 bool MainWindow::openProjectDir(const QString& dir) {
-    if (!useProjectDir(host_, dir.toStdString())) {
+    if (!useProjectDir(host_, kit::fileNameFromQString(dir))) {
         appendOutput("*** error: not a directory: " + dir + "\n");
         return false;
     }

@@ -2,11 +2,13 @@
 
 #include <dlfcn.h>
 
+#include "kit/Files.h"
+
 namespace sim {
 
 std::unique_ptr<Module> Module::open(const std::string& path, std::string& error) {
     dlerror();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(kit::toNativeFileName(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
         error = "cannot load module " + path + ": " + (why ? why : "unknown error");

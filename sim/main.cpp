@@ -1,23 +1,27 @@
 // wendra-sim [firmware.ihx] [options]: the main window, or with --headless the
 // runner that prints the serial output and the module's windows as text.
+#include "kit/Files.h"
 #include "sim/Headless.h"
 #include "sim/MainWindow.h"
 
 #include <QApplication>
 
+#include <clocale>
 #include <cstdio>
 
 namespace {
 
 QStringList argumentList(int argc, char** argv) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    // Lossless for file names that are not in the locale's encoding.
+    for (int i = 0; i < argc; ++i) arguments << kit::fileNameToQString(kit::fromNativeFileName(argv[i]));
     return arguments;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");   // file names in the locale's encoding
     // The module's windows exist in a headless run too, on no screen; help
     // and usage errors need no screen either.
     if (!sim::launchNeedsScreen(argumentList(argc, argv)) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -28,7 +32,7 @@ int main(int argc, char** argv) {
 
     sim::LaunchOptions options;
     std::string error;
-    if (!sim::parseLaunchOptions(QApplication::arguments(), options, error)) {
+    if (!sim::parseLaunchOptions(argumentList(argc, argv), options, error)) {
         if (error.empty()) return 0;   // --help
         std::fprintf(stderr, "wendra-sim: %s\n", error.c_str());
         return 1;

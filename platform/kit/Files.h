@@ -1,14 +1,32 @@
-// Reading files with a bound: the file system's idea of a file's size is not
-// trusted (a device or a FIFO has none), so the bytes are counted as they come.
+// Files: file names between the program's UTF-8 texts and the bytes the file
+// system holds, and reading with a bound (the file system's idea of a file's
+// size is not trusted: a device or a FIFO has none, so bytes are counted as
+// they come).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+
+class QString;
 
 namespace kit {
 
-// Opens path for reading without waiting for the writer of a FIFO and hands
+// A file name as the file system holds it (bytes in the locale's encoding)
+// to UTF-8 and back. A byte that does not decode in the locale's encoding
+// (a Latin-1 folder name under a UTF-8 locale) is kept as the code point
+// U+DC00 + byte, written in UTF-8 as three bytes, so that every name comes
+// back as it was; such a name shows the replacement character in a window.
+std::string fromNativeFileName(std::string_view native);
+std::string toNativeFileName(std::string_view text);
+// The same texts as QString and back, for Qt's parsers and edits: a kept
+// byte is the lone UTF-16 unit 0xDC00 + byte there. Qt's own file functions
+// would lose such bytes; these names go to the functions of this file.
+QString fileNameToQString(std::string_view text);
+std::string fileNameFromQString(const QString& text);
+
+// Opens path (a UTF-8 file name, as above) for reading without waiting for the writer of a FIFO and hands
 // its bytes to onChunk as they are read. Gives 0 at the end of the file, the
 // errno of a failure to open or read, or EFBIG as soon as more than maxBytes
 // have come. onChunk gives false to stop reading early (the result is then
@@ -16,5 +34,13 @@ namespace kit {
 // EINVAL (EISDIR for a folder) before a byte is read.
 int readFile(const std::string& path, std::size_t maxBytes, bool regularOnly,
              const std::function<bool(const char* data, std::size_t size)>& onChunk);
+
+// Writes text to the file at path so that a failure keeps what was there
+// where it can: a regular file is written beside and renamed onto (a link is
+// written through and stays a link; the file's mode is kept), or written in
+// place when its folder allows no new file (and gets its old contents back
+// when that fails part-way); a device or a FIFO is written into, never
+// replaced. A file that may not be written is refused. Gives 0 or the errno.
+int saveFile(const std::string& path, const std::string& text);
 
 }  // namespace kit

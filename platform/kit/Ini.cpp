@@ -3,7 +3,6 @@
 #include "kit/Files.h"
 #include "kit/Private.h"
 
-#include <QSaveFile>
 #include <QSettings>
 #include <cerrno>
 #include <memory>
@@ -107,16 +106,10 @@ long findKey(const IniFile& ini, std::size_t header, const std::string& key) {
 }
 
 bool writeIni(const std::string& path, const IniFile& ini) {
-    QSaveFile f(detail::qs(path));
-    // A folder that allows no new file still lets a writable file be written.
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly)) return false;
     const char* eol = ini.crlf ? "\r\n" : "\n";
-    for (const auto& line : ini.lines) {
-        f.write(line.data(), qint64(line.size()));
-        f.write(eol);
-    }
-    return f.commit();
+    std::string text;
+    for (const auto& line : ini.lines) text += line + eol;
+    return saveFile(path, text) == 0;
 }
 
 }  // namespace

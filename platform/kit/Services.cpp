@@ -1,5 +1,6 @@
 #include "kit/Services.h"
 
+#include "kit/Files.h"
 #include "kit/Private.h"
 #include "kit/Window.h"
 
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace kit {
 
@@ -123,15 +125,15 @@ std::string FileDialog::qtFilter() const {
 
 std::string FileDialog::withDefaultExt(const std::string& path) const {
     if (path.empty() || defExt_.empty()) return path;
-    const QFileInfo fi(detail::qs(path));
+    const QFileInfo fi(fileNameToQString(path));
     if (!fi.suffix().isEmpty() || fi.fileName().isEmpty()) return path;
     std::string ext = defExt_;
     if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
     return path + "." + ext;
 }
 
-std::string FileDialog::getFileName() const { return detail::ss(QFileInfo(detail::qs(path_)).fileName()); }
-std::string FileDialog::getFileExt() const { return detail::ss(QFileInfo(detail::qs(path_)).suffix()); }
+std::string FileDialog::getFileName() const { return fileNameFromQString(QFileInfo(fileNameToQString(path_)).fileName()); }
+std::string FileDialog::getFileExt() const { return fileNameFromQString(QFileInfo(fileNameToQString(path_)).suffix()); }
 
 int FileDialog::doModal() {
     std::string chosen;
@@ -139,8 +141,8 @@ int FileDialog::doModal() {
     if (!detail::answerFileDialog(*this, chosen, ok)) {
         if (detail::isOffscreen()) return IdCancel;
         detail::cancelModeOfActiveWindow();
-        QString start = detail::qs(initialDir_);
-        if (!fileName_.empty()) start = QDir(start).filePath(detail::qs(fileName_));
+        QString start = fileNameToQString(initialDir_);
+        if (!fileName_.empty()) start = QDir(start).filePath(fileNameToQString(fileName_));
         QFileDialog::Options opts;
         if (!(flags_ & ofn::OverwritePrompt)) opts |= QFileDialog::DontConfirmOverwrite;
         QWidget* parent = owner_ ? owner_->widget() : nullptr;
@@ -148,12 +150,16 @@ int FileDialog::doModal() {
         const QString path = open_ ? QFileDialog::getOpenFileName(parent, {}, start, filter, nullptr, opts)
                                    : QFileDialog::getSaveFileName(parent, {}, start, filter, nullptr, opts);
         ok = !path.isEmpty();
-        chosen = detail::ss(path);
+        chosen = fileNameFromQString(path);
     }
     if (!ok || chosen.empty()) return IdCancel;
-    QString full = detail::qs(chosen);
-    if (QFileInfo(full).isRelative() && !initialDir_.empty()) full = QDir(detail::qs(initialDir_)).filePath(full);
-    path_ = withDefaultExt(detail::ss(QFileInfo(full).absoluteFilePath()));
+    QString full = fileNameToQString(chosen);
+    if (QFileInfo(full).isRelative() && !initialDir_.empty()) full = QDir(fileNameToQString(initialDir_)).filePath(full);
+    if (QFileInfo(full).isRelative()) {
+        std::error_code ignored;
+        full = QDir(fileNameToQString(fromNativeFileName(std::filesystem::current_path(ignored).string()))).filePath(full);
+    }
+    path_ = withDefaultExt(fileNameFromQString(QDir::cleanPath(full)));
     return IdOk;
 }
 

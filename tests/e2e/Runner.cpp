@@ -7,6 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/Simulator.h"
@@ -233,6 +239,37 @@ TEST_F(Runner, SerialInputReachesTheFirmwareAndPowerDownEndsTheRun) {
         EXPECT_EQ(contains(run.err, "power-down after"), c.poweredDown) << run.err;
         EXPECT_FALSE(contains(run.out, "never")) << run.out;
     }
+}
+
+// A project folder and firmware whose names are not UTF-8 (a Latin-1 é, as
+// an old archive brings it) are found: the names go through the locale's
+// file-name encoding both ways, not through Qt's UTF-8.
+TEST_F(Runner, ProjectAndFirmwareInAFolderNamedInLatin1) {
+    if (!QFile::exists(binDir() + "/Wendra.so")) GTEST_SKIP() << "Wendra.so is not built";
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(scratch.path().toStdString()) / "caf\xE9";
+    fs::create_directories(folder);
+    const fs::path examples = sourceDir().toStdString() + "/examples/placeholder";
+    for (const char* name : {"placeholder.ihx", "placeholder.cdb", "placeholder.rst"})
+        fs::copy_file(examples / name, folder / name);
+    for (const auto& entry : fs::directory_iterator(examples / "project"))
+        fs::copy_file(entry.path(), folder / entry.path().filename());
+
+    // QProcess would pass the arguments as UTF-8; the shell passes the bytes.
+    const fs::path out = folder / "out.txt", err = folder / "err.txt";
+    const std::string command = "LC_ALL=C.UTF-8 '" + (binDir() + "/wendra-sim").toStdString() + "' --headless '" +
+                                (folder / "placeholder.ihx").string() + "' --xtal " + kCrystal.toStdString() +
+                                " --project '" + folder.string() + "' --open-devices --for 0.7 >'" + out.string() +
+                                "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream outFile(out), errFile(err);
+    const std::string printed((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+    const std::string errors((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+    EXPECT_TRUE(contains(printed, "write 0x90: ACK\n")) << printed;   // the set-up file's device answers
+    EXPECT_TRUE(contains(printed, "TMP_DEVICE")) << printed;
+    EXPECT_FALSE(contains(errors, "message box")) << errors;
 }
 
 }  // namespace
