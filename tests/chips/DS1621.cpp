@@ -3,69 +3,35 @@
 // conversion at STOP and the typed input temperature.
 #include <gtest/gtest.h>
 
-#include "bus/DeviceControls.h"
-#include "bus/DeviceDlg.h"
-#include "bus/DeviceDlgIds.h"
-#include "bus/DeviceListDlg.h"
-#include "chips/DeviceDS1621.h"
 #include "base/Format.h"
-#include "kit/TestSupport.h"
-#include "sim/Host.h"
-#include "support/I2cMaster.h"
+#include "bus/DeviceControls.h"
+#include "bus/DeviceDlgIds.h"
+#include "chips/DeviceDS1621.h"
+#include "support/ChipTest.h"
 #include "support/Picture.h"
-#include "support/ModuleHost.h"
 
 namespace {
 
 constexpr uint8_t kAddress = 0x9E;
 namespace D = ::ds1621;
 
-class DS1621Test : public ::testing::Test {
+class DS1621Test : public test::ChipTest<CDeviceDS1621> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_module.initialised());
-        m_list = m_module.toggleList();
-        ASSERT_NE(m_list, nullptr);
-        m_master.idle();
-        m_list->AddDevice(test::ModuleHost::Device("DS1621", kAddress));
-        m_dlg = m_list->m_devices.back().pDlg;
-        m_chip = dynamic_cast<CDeviceDS1621*>(m_dlg->m_pDevice);
-        ASSERT_NE(m_chip, nullptr);
+        ChipTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Open("DS1621", kAddress);
     }
-
-    sim::Host& host() { return m_module.host(); }
 
     // A command byte alone, then STOP (a transfer that reached the data phase).
     void Command(uint8_t command)
     {
         EXPECT_EQ(m_master.write(kAddress, {command}), (std::vector<bool>{true, true})) << int(command);
     }
-    // The command, a repeated START and count bytes read, then STOP.
-    std::vector<uint8_t> ReadAfter(uint8_t command, int count)
-    {
-        m_master.start();
-        EXPECT_TRUE(m_master.writeByte(kAddress));
-        EXPECT_TRUE(m_master.writeByte(command));
-        m_commandText = Text(IDC_DEV_CMD_STATUS);
-        m_master.repeatedStart();
-        EXPECT_TRUE(m_master.writeByte(kAddress | 1));
-        std::vector<uint8_t> bytes;
-        for (int i = 0; i < count; ++i)
-            bytes.push_back(m_master.readByte(i + 1 < count));
-        m_master.stop();
-        return bytes;
-    }
     // The typed input, as the edit reports it.
     void Input(const std::string& text) { m_dlg->SetEditText(D::kInputEdit, text); }
-    std::string Text(unsigned int id) { return m_dlg->getDlgItemText(int(id)); }
-
-    test::ModuleHost m_module;
-    CDeviceListDlg* m_list = nullptr;
-    test::I2cMaster m_master{m_module.host(), {1, 6}, {1, 7}};
-    CDeviceDlg* m_dlg = nullptr;
-    CDeviceDS1621* m_chip = nullptr;
-    std::string m_commandText;  // status line 3999 after the last ReadAfter's command byte
 };
 
 TEST_F(DS1621Test, PowerOnStateAndControls)
@@ -134,7 +100,7 @@ TEST_F(DS1621Test, RegisterReadsByCommand)
     for (const Case& c : cases) {
         EXPECT_EQ(ReadAfter(c.command, int(c.bytes.size())), c.bytes) << c.text;
         EXPECT_EQ(m_chip->m_byCommand, c.command);
-        EXPECT_EQ(m_commandText, c.text);
+        EXPECT_EQ(m_statusAfterFirst, c.text);
     }
 }
 
@@ -325,10 +291,7 @@ TEST_F(DS1621Test, BlanksOnlyRecomputeTheFlagsAfterAConfigurationWrite)
 
 TEST_F(DS1621Test, TypedInputReachesTheModel)
 {
-    auto* edit = dynamic_cast<kit::Edit*>(m_dlg->getDlgItem(int(D::kInputEdit)));
-    ASSERT_NE(edit, nullptr);
-    edit->setSel(0, int(edit->getWindowText().size()));
-    kit::test::typeText(*edit, "  -75");
+    Type(D::kInputEdit, "  -75");
     EXPECT_EQ(m_dlg->GetEditText(D::kInputEdit), "  -7.5");
     EXPECT_EQ(m_chip->m_fInput, -7.5f);
     EXPECT_EQ(m_chip->m_byConfig, 0xA8);

@@ -13,7 +13,7 @@
 
 namespace {
 
-class GoldenTest : public test::ExpanderTest {};
+class GoldenTest : public test::ExpanderTest<CI2cDevice> {};
 
 // The checks of a failing comparison compare, whatever the run's mode.
 class NoGoldenUpdate {

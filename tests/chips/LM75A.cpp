@@ -3,21 +3,15 @@
 // masked edit and the register "LM75A_TEMP_<id>", its O.S. output.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <climits>
 
 #include "base/Format.h"
 #include "bus/DeviceControls.h"
-#include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
-#include "bus/DeviceListDlg.h"
 #include "chips/DeviceLM75A.h"
-#include "kit/TestSupport.h"
 #include "res/DeviceDlgTemplate.h"
-#include "sim/Host.h"
 #include "sim/Vtreg.h"
-#include "support/I2cMaster.h"
-#include "support/ModuleHost.h"
+#include "support/ChipTest.h"
 #include "support/Picture.h"
 
 namespace {
@@ -25,44 +19,23 @@ namespace {
 constexpr uint8_t kAddress = 0x90;
 namespace L = ::lm75a;
 
-class LM75ATest : public ::testing::Test {
+class LM75ATest : public test::ChipTest<CDeviceLM75A> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_module.initialised());
-        m_list = m_module.toggleList();
-        ASSERT_NE(m_list, nullptr);
-        m_master.idle();
-    }
-
     // Adds an LM75A, its O.S. output on P3.2 unless told otherwise.
     void Open(bool osWired = true)
     {
-        DeviceInfo d = test::ModuleHost::Device("LM75A", kAddress);
-        if (osWired)
-            d.ADD1_Info = test::ModuleHost::PortBit({3, 2}, "O.S.");
-        m_list->AddDevice(d);
-        m_dlg = m_list->m_devices.back().pDlg;
-        m_chip = dynamic_cast<CDeviceLM75A*>(m_dlg->m_pDevice);
-        ASSERT_NE(m_chip, nullptr);
+        ChipTest::Open("LM75A", kAddress, osWired ? test::ModuleHost::PortBit({3, 2}, "O.S.") : PinInfo{});
     }
-
-    sim::Host& host() { return m_module.host(); }
 
     // Sets the pointer (a write of the pointer byte alone).
     void Point(uint8_t pointer)
     {
         EXPECT_EQ(m_master.write(kAddress, {pointer}), (std::vector<bool>{true, true})) << int(pointer);
     }
-    std::vector<uint8_t> Read(int count) { return m_master.read(kAddress, count); }
     std::vector<uint8_t> ReadRegister(uint8_t pointer, int count)
     {
         Point(pointer);
         return Read(count);
-    }
-    void Write(std::vector<uint8_t> bytes)
-    {
-        EXPECT_EQ(m_master.write(kAddress, bytes), std::vector<bool>(bytes.size() + 1, true));
     }
 
     // The time up to the next conversion passes.
@@ -80,20 +53,9 @@ protected:
             Conversion();
     }
 
-    void SetInput(float value)
-    {
-        ASSERT_TRUE(host().setVtreg(Name("LM75A_TEMP_%d"), std::bit_cast<uint32_t>(value)));
-    }
-    std::string Name(const char* format) { return Format(format, m_dlg->m_nId); }
-    uint32_t Register(const std::string& name)
-    {
-        uint32_t value = 0xDEADBEEF;
-        host().readVtreg(host().findVtreg(name), value);
-        return value;
-    }
+    void SetInput(float value) { SetFloatRegister(Name("LM75A_TEMP_%d"), value); }
     uint32_t Os() { return Register(Name("LM75A_OS_%d")); }
-    bool OsPinHigh() { return (host().readSfr(0xB0) & 0x04) != 0; }
-    std::string Text(unsigned int id) { return m_dlg->getDlgItemText(int(id)); }
+    bool OsPinHigh() { return LineHigh({3, 2}); }
     // The O.S. register, the pin and the label agree; gives the level.
     int OsLevel()
     {
@@ -102,12 +64,6 @@ protected:
         EXPECT_EQ(Text(L::kOsLabel), Format("O.S.OUT: %u", level));
         return int(level);
     }
-
-    test::ModuleHost m_module;
-    CDeviceListDlg* m_list = nullptr;
-    test::I2cMaster m_master{m_module.host(), {1, 6}, {1, 7}};
-    CDeviceDlg* m_dlg = nullptr;
-    CDeviceLM75A* m_chip = nullptr;
 };
 
 TEST(LM75ATempToReg, ImagesOfTemperatures)
@@ -524,10 +480,7 @@ TEST_F(LM75ATest, NotANumberInTheRegisterIsReplacedByTheInput)
 TEST_F(LM75ATest, TypedInputReachesTheRegister)
 {
     Open();
-    auto* edit = dynamic_cast<kit::Edit*>(m_dlg->getDlgItem(int(L::kInputEdit)));
-    ASSERT_NE(edit, nullptr);
-    edit->setSel(0, int(edit->getWindowText().size()));
-    kit::test::typeText(*edit, "  42500");
+    Type(L::kInputEdit, "  42500");
     EXPECT_EQ(m_dlg->GetEditText(L::kInputEdit), "  42.500");
     EXPECT_EQ(m_chip->m_fInput, 42.5f);
     EXPECT_EQ(sim::bitsToFloat(Register("LM75A_TEMP_0")), 42.5f);
@@ -571,7 +524,7 @@ protected:
         m_dlg->showWindow(kit::SwShowNormal);
     }
     kit::Window* Box() { return m_dlg->getDlgItem(IDC_DEV_REAL_WRITE_TIME); }
-    void Tick() { ASSERT_TRUE(kit::test::clickControl(*m_dlg, IDC_DEV_REAL_WRITE_TIME)); }
+    void Tick() { Click(IDC_DEV_REAL_WRITE_TIME); }
     AgsiTimerHandle WriteTimer() { return g_timerLM75AWrite.at(size_t(m_dlg->m_nId)); }
     // Whether the chip acknowledges its address now.
     bool Answers()

@@ -6,16 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bus/DeviceControls.h"
-#include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
-#include "bus/DeviceListDlg.h"
 #include "chips/ChipParams.h"
 #include "chips/DeviceMemories.h"
 #include "kit/Inspect.h"
@@ -23,10 +20,9 @@
 #include "kit/TestSupport.h"
 #include "res/DeviceDlgTemplate.h"
 #include "sim/Cpu8051.h"
-#include "sim/Host.h"
+#include "support/ChipTest.h"
 #include "support/Golden.h"
-#include "support/I2cMaster.h"
-#include "support/ModuleHost.h"
+#include "support/Picture.h"
 
 namespace {
 
@@ -83,41 +79,33 @@ std::string ChipTestName(const ::testing::TestParamInfo<MemoryChip>& info)
     return info.param.testName;
 }
 
-class MemoryTest : public ::testing::Test {
+class MemoryTest : public test::ChipTest<CSerialMemory> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_module.initialised());
-        m_list = m_module.toggleList();
-        ASSERT_NE(m_list, nullptr);
-        m_master.idle();
+        ChipTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // _WC low: writes allowed.
         host().writePortBit(3, 2, false);
     }
 
-    sim::Host& host() { return m_module.host(); }
-
     // Adds the chip, its first extra line on P3.2 when wired.
     void Open(const MemoryChip& chip, bool wireWc = true)
     {
-        m_chip = chip;
-        DeviceInfo d = test::ModuleHost::Device(chip.name, chip.busAddress);
-        if (wireWc && chip.writeControl)
-            d.ADD1_Info = test::ModuleHost::PortBit({3, 2}, "_WC");
-        m_list->AddDevice(d);
-        m_dlg = m_list->m_devices.back().pDlg;
-        m_memory = dynamic_cast<CSerialMemory*>(m_dlg->m_pDevice);
-        ASSERT_NE(m_memory, nullptr) << chip.name;
+        m_variant = chip;
+        const bool wired = wireWc && chip.writeControl;
+        ChipTest::Open(chip.name, chip.busAddress, wired ? test::ModuleHost::PortBit({3, 2}, "_WC") : PinInfo{});
         m_eeprom = dynamic_cast<CSerialEeprom*>(m_dlg->m_pDevice);
     }
 
     // The address byte (write form) and the word-address bytes of an address.
     std::pair<uint8_t, Bytes> Addressing(int address) const
     {
-        uint8_t device = m_chip.busAddress;
-        if (m_chip.blockBits)
+        uint8_t device = m_variant.busAddress;
+        if (m_variant.blockBits)
             device = uint8_t(device | ((address >> 7) & 0x0E));
-        if (m_chip.wordAddressBytes == 2)
+        if (m_variant.wordAddressBytes == 2)
             return {device, {uint8_t(address >> 8), uint8_t(address)}};
         return {device, {uint8_t(address)}};
     }
@@ -151,12 +139,12 @@ protected:
     // Acknowledges of the word-address bytes and then of n data bytes.
     Acks AllAcknowledged(int dataBytes) const
     {
-        return Acks(size_t(1 + m_chip.wordAddressBytes + dataBytes), true);
+        return Acks(size_t(1 + m_variant.wordAddressBytes + dataBytes), true);
     }
 
     Bytes MemoryAt(int address, int count) const
     {
-        const std::vector<uint8_t>& memory = m_memory->Memory();
+        const std::vector<uint8_t>& memory = m_chip->Memory();
         return Bytes(memory.begin() + address, memory.begin() + address + count);
     }
 
@@ -166,11 +154,11 @@ protected:
         return view != nullptr ? view->data() : Bytes{};
     }
 
-    std::string Text(unsigned int id) { return Trimmed(m_dlg->getDlgItemText(int(id))); }
+    std::string Text(unsigned int id) { return Trimmed(ChipTest::Text(id)); }
 
     kit::Button* WriteTimeBox() { return dynamic_cast<kit::Button*>(m_dlg->getDlgItem(IDC_DEV_REAL_WRITE_TIME)); }
 
-    void TickRealWriteTime() { ASSERT_TRUE(kit::test::clickControl(*m_dlg, IDC_DEV_REAL_WRITE_TIME)); }
+    void TickRealWriteTime() { Click(IDC_DEV_REAL_WRITE_TIME); }
 
     // The chip's "WriteTime" in host states.
     uint64_t WriteCycleStates()
@@ -196,12 +184,7 @@ protected:
         *props = std::move(changed);
     }
 
-    test::ModuleHost m_module;
-    CDeviceListDlg* m_list = nullptr;
-    test::I2cMaster m_master{m_module.host(), {1, 6}, {1, 7}};
-    MemoryChip m_chip{};
-    CDeviceDlg* m_dlg = nullptr;
-    CSerialMemory* m_memory = nullptr;
+    MemoryChip m_variant{};
     CSerialEeprom* m_eeprom = nullptr;
 };
 
@@ -214,14 +197,14 @@ class OneByteWordAddress : public MemoryTest, public ::testing::WithParamInterfa
 TEST_P(AnyMemory, DescribesItselfAndStartsEmpty)
 {
     Open(GetParam());
-    EXPECT_EQ(Text(IDC_DEV_DESCRIPTION), m_chip.description);
+    EXPECT_EQ(Text(IDC_DEV_DESCRIPTION), m_variant.description);
     EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), "offset: -");
-    EXPECT_EQ(m_memory->Memory(), Bytes(size_t(m_chip.memSize), 0));
-    EXPECT_EQ(View(kMemoryView), m_memory->Memory());
+    EXPECT_EQ(m_chip->Memory(), Bytes(size_t(m_variant.memSize), 0));
+    EXPECT_EQ(View(kMemoryView), m_chip->Memory());
     kit::Menu* menu = m_dlg->getSystemMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_FALSE(menu->items().empty());
-    EXPECT_EQ(menu->items().back().text, m_chip.menuText);
+    EXPECT_EQ(menu->items().back().text, m_variant.menuText);
     EXPECT_EQ(menu->items().back().id, IDC_DEV_SYS_INFO);
     std::string title;
     kit::test::ScopedModalHook hook([&](kit::Dialog& dlg) {
@@ -229,7 +212,7 @@ TEST_P(AnyMemory, DescribesItselfAndStartsEmpty)
         dlg.endDialog(kit::IdOk);
     });
     ASSERT_TRUE(kit::test::chooseSysCommand(*m_dlg, IDC_DEV_SYS_INFO));
-    EXPECT_EQ(title, m_chip.infoTitle);
+    EXPECT_EQ(title, m_variant.infoTitle);
     EXPECT_EQ(m_dlg->m_pDevice->OnEditValue(kMemoryView, "12"), "wrong Editelement");
     EXPECT_EQ(m_dlg->m_pDevice->OnEditValue(0, ""), "wrong Editelement");
 }
@@ -239,8 +222,8 @@ TEST_P(AnyMemory, WrittenBytesReadBackAndTheCounterRunsOn)
     Open(GetParam());
     EXPECT_EQ(WriteAt(0x41, {0x11, 0x22, 0x33}), AllAcknowledged(3));
     EXPECT_EQ(MemoryAt(0x40, 5), (Bytes{0x00, 0x11, 0x22, 0x33, 0x00}));
-    EXPECT_EQ(View(kMemoryView), m_memory->Memory());
-    EXPECT_EQ(m_memory->m_nAddress, 0x44);
+    EXPECT_EQ(View(kMemoryView), m_chip->Memory());
+    EXPECT_EQ(m_chip->m_nAddress, 0x44);
     EXPECT_EQ(ReadAt(0x41, 2), (Bytes{0x11, 0x22}));
     // A read without a word address goes on where the last one ended.
     EXPECT_EQ(m_master.read(Addressing(0x41).first, 1), Bytes{0x33});
@@ -249,19 +232,19 @@ TEST_P(AnyMemory, WrittenBytesReadBackAndTheCounterRunsOn)
 TEST_P(AnyMemory, ReadsRollOverAtTheEndOfTheMemory)
 {
     Open(GetParam());
-    const int last = m_chip.memSize - 1;
+    const int last = m_variant.memSize - 1;
     ASSERT_EQ(WriteAt(last, {0x5A}), AllAcknowledged(1));
     ASSERT_EQ(WriteAt(0, {0xA5, 0x66}), AllAcknowledged(2));
     EXPECT_EQ(ReadAt(last, 3), (Bytes{0x5A, 0xA5, 0x66}));
-    EXPECT_EQ(m_memory->m_nAddress, 2);
+    EXPECT_EQ(m_chip->m_nAddress, 2);
     // A word address beyond the memory reads as the address within it.
-    if (m_chip.wordAddressBytes == 2 || m_chip.memSize < 256) {
-        const auto [device, frame] = Addressing(m_chip.memSize + 1);
-        if (m_chip.wordAddressBytes == 2)
-            m_master.write(device, {uint8_t((m_chip.memSize + 1) >> 8), 0x01});
+    if (m_variant.wordAddressBytes == 2 || m_variant.memSize < 256) {
+        const auto [device, frame] = Addressing(m_variant.memSize + 1);
+        if (m_variant.wordAddressBytes == 2)
+            m_master.write(device, {uint8_t((m_variant.memSize + 1) >> 8), 0x01});
         else
-            m_master.write(device, {uint8_t(m_chip.memSize + 1)});
-        EXPECT_EQ(m_memory->m_nAddress, m_chip.memSize + 1);
+            m_master.write(device, {uint8_t(m_variant.memSize + 1)});
+        EXPECT_EQ(m_chip->m_nAddress, m_variant.memSize + 1);
         EXPECT_EQ(m_master.read(device, 1), Bytes{0x66});
     }
 }
@@ -274,10 +257,10 @@ TEST_P(AnyMemory, DataByteAtTheEndOfTheMemoryIsNotAcknowledged)
     Open(GetParam());
     Acks expected = AllAcknowledged(3);
     expected.back() = false;
-    EXPECT_EQ(WriteAt(m_chip.memSize - 2, {0x01, 0x02, 0x03}), expected);
-    const Bytes kept = m_chip.pageSize != 0 ? Bytes{0x00, 0x00} : Bytes{0x01, 0x02};
-    EXPECT_EQ(MemoryAt(m_chip.memSize - 2, 2), kept);
-    EXPECT_EQ(View(kMemoryView), m_memory->Memory());
+    EXPECT_EQ(WriteAt(m_variant.memSize - 2, {0x01, 0x02, 0x03}), expected);
+    const Bytes kept = m_variant.pageSize != 0 ? Bytes{0x00, 0x00} : Bytes{0x01, 0x02};
+    EXPECT_EQ(MemoryAt(m_variant.memSize - 2, 2), kept);
+    EXPECT_EQ(View(kMemoryView), m_chip->Memory());
     // The device listens again after the STOP.
     EXPECT_EQ(WriteAt(0, {0x07}), AllAcknowledged(1));
     EXPECT_EQ(MemoryAt(0, 1), Bytes{0x07});
@@ -291,9 +274,9 @@ TEST_P(AnyMemory, StopInsideADataByte)
     for (bool bit : {true, false, true, true})
         m_master.writeBit(bit);
     m_master.stop();
-    if (m_chip.pageSize != 0) {
+    if (m_variant.pageSize != 0) {
         EXPECT_EQ(MemoryAt(0x20, 1), Bytes{0x00}) << "the EEPROM drops its page buffer";
-        EXPECT_EQ(View(kPageView), Bytes(size_t(m_chip.pageSize), 0));
+        EXPECT_EQ(View(kPageView), Bytes(size_t(m_variant.pageSize), 0));
         EXPECT_EQ(m_eeprom->m_bPageDirty, 0);
     } else {
         EXPECT_EQ(MemoryAt(0x20, 1), Bytes{0x11}) << "the RAM stored the whole byte";
@@ -318,7 +301,7 @@ TEST_P(OneByteWordAddress, WriteThenRepeatedStartAndRead)
     m_master.repeatedStart();
     ASSERT_TRUE(m_master.writeByte(uint8_t(device | 1)));
     const uint8_t read = m_master.readByte(false);
-    EXPECT_EQ(read, m_chip.pageSize != 0 ? 0x99 : 0x77);
+    EXPECT_EQ(read, m_variant.pageSize != 0 ? 0x99 : 0x77);
     EXPECT_EQ(MemoryAt(0x30, 1), Bytes{read}) << "before the STOP";
     m_master.stop();
     EXPECT_EQ(MemoryAt(0x30, 1), Bytes{0x77});
@@ -330,9 +313,9 @@ INSTANTIATE_TEST_SUITE_P(Memories, OneByteWordAddress, ::testing::ValuesIn(kOneB
 TEST_P(AnyMemory, StatusLineShowsTheOffsets)
 {
     Open(GetParam());
-    const bool eeprom = m_chip.pageSize != 0;
-    const std::string word = m_chip.name == std::string("PCA8581(C)") || !eeprom ? "offset: 0x12" : "offset: 0x0012";
-    const std::string next = m_chip.name == std::string("PCA8581(C)") || !eeprom ? "offset: 0x13" : "offset: 0x0013";
+    const bool eeprom = m_variant.pageSize != 0;
+    const std::string word = m_variant.name == std::string("PCA8581(C)") || !eeprom ? "offset: 0x12" : "offset: 0x0012";
+    const std::string next = m_variant.name == std::string("PCA8581(C)") || !eeprom ? "offset: 0x13" : "offset: 0x0013";
     BeginWriteAt(0x12);
     EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), word) << "the word address";
     ASSERT_TRUE(m_master.writeByte(0x44));
@@ -363,14 +346,14 @@ class Eeprom : public MemoryTest, public ::testing::WithParamInterface<MemoryChi
 TEST_P(Eeprom, WriteBeyondThePageWrapsInsideIt)
 {
     Open(GetParam());
-    const int page = m_chip.pageSize;
+    const int page = m_variant.pageSize;
     Bytes bytes;
     for (int i = 0; i < page + 2; ++i)
         bytes.push_back(uint8_t(0x80 + i));
     BeginWriteAt(page);
     for (uint8_t byte : bytes)
         ASSERT_TRUE(m_master.writeByte(byte));
-    EXPECT_EQ(m_memory->Memory(), Bytes(size_t(m_chip.memSize), 0)) << "nothing before the STOP";
+    EXPECT_EQ(m_chip->Memory(), Bytes(size_t(m_variant.memSize), 0)) << "nothing before the STOP";
     Bytes buffered(bytes.begin(), bytes.begin() + page);
     buffered[0] = bytes[size_t(page)];
     buffered[1] = bytes[size_t(page) + 1];
@@ -380,9 +363,9 @@ TEST_P(Eeprom, WriteBeyondThePageWrapsInsideIt)
     EXPECT_EQ(MemoryAt(page, page), buffered);
     EXPECT_EQ(MemoryAt(0, page), Bytes(size_t(page), 0));
     EXPECT_EQ(MemoryAt(2 * page, page), Bytes(size_t(page), 0)) << "the next page is untouched";
-    EXPECT_EQ(m_memory->m_nAddress, 2 * page + 2);
+    EXPECT_EQ(m_chip->m_nAddress, 2 * page + 2);
     EXPECT_EQ(View(kPageView), Bytes(size_t(page), 0));
-    EXPECT_EQ(View(kMemoryView), m_memory->Memory());
+    EXPECT_EQ(View(kMemoryView), m_chip->Memory());
 }
 
 // From two bytes before the end of a page: the bytes past the end fill the
@@ -390,7 +373,7 @@ TEST_P(Eeprom, WriteBeyondThePageWrapsInsideIt)
 TEST_P(Eeprom, WriteFromMidPageAcrossTheEnd)
 {
     Open(GetParam());
-    const int page = m_chip.pageSize;
+    const int page = m_variant.pageSize;
     ASSERT_EQ(WriteAt(page + 3, {0xEE}), AllAcknowledged(1));
     EXPECT_EQ(WriteAt(2 * page - 2, {0x01, 0x02, 0x03, 0x04}), AllAcknowledged(4));
     Bytes expected(size_t(page), 0);
@@ -432,7 +415,7 @@ TEST_P(Eeprom, RealWriteTimeHoldsTheAcknowledgeUntilTheCycleEnds)
     host().advanceStates(stop + cycle - host().states());
     EXPECT_EQ(m_dlg->m_bBusy, 0);
     EXPECT_EQ(MemoryAt(0x10, 2), (Bytes{0xC1, 0xC2}));
-    EXPECT_EQ(View(kMemoryView), m_memory->Memory());
+    EXPECT_EQ(View(kMemoryView), m_chip->Memory());
     EXPECT_EQ(m_master.write(device, {}), Acks{true}) << "polled after the cycle";
     EXPECT_EQ(ReadAt(0x10, 2), (Bytes{0xC1, 0xC2}));
 }
@@ -526,8 +509,8 @@ TEST_P(WriteControl, HighAtTheWordAddressRefusesTheWrite)
     EXPECT_FALSE(m_master.writeByte(0x55));
     m_master.stop();
     EXPECT_EQ(MemoryAt(0x340, 1), Bytes{0x00});
-    const int kept = m_chip.wordAddressBytes == 2 ? 0x0300 : 0x05;
-    EXPECT_EQ(m_memory->m_nAddress, kept) << "the M24C32 keeps the high byte alone";
+    const int kept = m_variant.wordAddressBytes == 2 ? 0x0300 : 0x05;
+    EXPECT_EQ(m_chip->m_nAddress, kept) << "the M24C32 keeps the high byte alone";
     SetWc(false);
     EXPECT_EQ(WriteAt(0x340, {0x56}), AllAcknowledged(1));
     EXPECT_EQ(Text(kWcLabel), "_WC: 0");
@@ -546,7 +529,7 @@ TEST_P(WriteControl, HighInTheMiddleOfAWriteDropsTheBufferedBytes)
     EXPECT_TRUE(m_master.writeByte(0xA2));
     EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), "offset: ----");
     EXPECT_EQ(m_eeprom->m_bPageDirty, 0);
-    EXPECT_EQ(View(kPageView), Bytes(size_t(m_chip.pageSize), 0));
+    EXPECT_EQ(View(kPageView), Bytes(size_t(m_variant.pageSize), 0));
     SetWc(false);
     EXPECT_TRUE(m_master.writeByte(0xA3));
     EXPECT_TRUE(m_master.writeByte(0xA4));
@@ -590,7 +573,7 @@ TEST_F(MemoryTest, M24C32AddressTexts)
     EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), "offset: 0x0axx");
     ASSERT_TRUE(m_master.writeByte(0xBC));
     EXPECT_EQ(Text(IDC_DEV_CMD_STATUS), "offset: 0x0abc");
-    EXPECT_EQ(m_memory->m_nAddress, 0x0ABC);
+    EXPECT_EQ(m_chip->m_nAddress, 0x0ABC);
     m_master.stop();
 }
 
@@ -600,7 +583,7 @@ TEST_F(MemoryTest, PCF8570StoresEveryByteAtOnce)
     BeginWriteAt(0x40);
     ASSERT_TRUE(m_master.writeByte(0x12));
     EXPECT_EQ(MemoryAt(0x40, 1), Bytes{0x12});
-    EXPECT_EQ(View(kMemoryView), m_memory->Memory());
+    EXPECT_EQ(View(kMemoryView), m_chip->Memory());
     EXPECT_EQ(m_dlg->getDlgItem(int(kPageView)), nullptr);
     m_master.stop();
     EXPECT_EQ(MemoryAt(0x40, 2), (Bytes{0x12, 0x00}));
@@ -703,9 +686,9 @@ TEST_P(BadChipEntry, LeavesTheDeviceWithoutMemory)
     for (const MemoryChip& chip : kAll)
         if (chip.name == std::string(bad.chip))
             Open(chip);
-    ASSERT_NE(m_memory, nullptr);
+    ASSERT_NE(m_chip, nullptr);
     EXPECT_EQ(Text(IDC_DEV_DESCRIPTION), bad.description);
-    EXPECT_TRUE(m_memory->Memory().empty());
+    EXPECT_TRUE(m_chip->Memory().empty());
     Acks expected = AllAcknowledged(2);
     expected[expected.size() - 2] = expected.back() = false;
     EXPECT_EQ(WriteAt(0x00, {0x01, 0x02}), expected);
@@ -725,7 +708,7 @@ class MemoryLayout : public MemoryTest, public ::testing::WithParamInterface<Mem
 TEST_P(MemoryLayout, MatchesItsGoldenFile)
 {
     Open(GetParam());
-    std::string name = m_chip.testName;
+    std::string name = m_variant.testName;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     EXPECT_TRUE(test::MatchesGolden(test::LayoutDump(*m_dlg, int(IDC_DEV_MODEL_FIRST)), name + "-layout.txt"));
 }
@@ -742,11 +725,8 @@ TEST_F(MemoryTest, M24C08WindowPicture)
     BeginWriteAt(0x10);
     ASSERT_TRUE(m_master.writeByte('p'));
     ASSERT_TRUE(m_master.writeByte('g'));
-    m_dlg->showWindow(kit::SwShowNormal);
-    kit::test::processEvents();
+    test::SavePicture(*m_dlg, "m24c08-window.png");
     EXPECT_TRUE(WriteTimeBox()->isWindowVisible());
-    const char* dir = std::getenv("WENDRA_BIN_DIR");
-    EXPECT_TRUE(kit::grabPng(*m_dlg, std::string(dir != nullptr ? dir : ".") + "/m24c08-window.png"));
     m_master.stop();
 }
 

@@ -19,13 +19,11 @@ using test::Add1;
 constexpr uint8_t kAddress = 0x40;
 using namespace pcf8574;
 
-class PCF8574Test : public test::ExpanderTest {
+class PCF8574Test : public test::ExpanderTest<CDevicePCF8574> {
 protected:
     void Open(Add1 wiring = Add1::Sfr, const std::string& chip = "PCF8574", uint8_t address = kAddress)
     {
-        m_dlg = AddExpander(chip, address, wiring);
-        m_chip = dynamic_cast<CDevicePCF8574*>(m_dlg->m_pDevice);
-        ASSERT_NE(m_chip, nullptr);
+        OpenExpander(chip, address, wiring);
     }
 
     void Write(uint8_t value)
@@ -43,10 +41,6 @@ protected:
         return v;
     }
     uint32_t Reg() { return Register("PCF8574_IO_0"); }
-    std::string Text(unsigned int id) { return m_dlg->getDlgItemText(int(id)); }
-
-    CDeviceDlg* m_dlg = nullptr;
-    CDevicePCF8574* m_chip = nullptr;
 };
 
 TEST_F(PCF8574Test, PowerOnStateAndPinRegister)
@@ -68,7 +62,7 @@ TEST_F(PCF8574Test, PowerOnStateAndPinRegister)
     EXPECT_EQ(Reg(), 0xFFu);
     EXPECT_TRUE(InterruptLineHigh());
     EXPECT_EQ(m_chip->CreateView(), "I/O Expander");
-    Picture(*m_dlg, "pcf8574-window.png");
+    test::SavePicture(*m_dlg, "pcf8574-window.png");
     EXPECT_EQ(m_dlg->m_labels.size(), 3u + 5u + 1u) << "a second CreateView builds nothing";
 }
 
@@ -188,7 +182,7 @@ TEST_F(PCF8574Test, PinPulledLowRaisesTheInterruptUntilTheNextWrite)
     EXPECT_TRUE(InterruptLineHigh());
 
     m_master.wait(10);
-    Click(m_dlg, PinBox(0));
+    Click(PinBox(0));
     EXPECT_EQ(Pins(), 0x0E);
     EXPECT_EQ(Reg(), 0x0Eu);
     EXPECT_EQ(m_dlg->GetEditText(kPinEdit), "0x0E");
@@ -215,7 +209,7 @@ TEST_F(PCF8574Test, WriteDrivesEveryPinToItsLatchBitAndIsAcknowledged)
     EXPECT_EQ(Pins(), 0xA5);
     EXPECT_EQ(LatchBoxes(), 0xA5);
     // A pin the user held low reads 1 again once the master writes it 1.
-    Click(m_dlg, PinBox(0));
+    Click(PinBox(0));
     EXPECT_EQ(Pins(), 0xA4);
     m_master.wait(5);
     Write(0xFF);
@@ -231,7 +225,7 @@ TEST_F(PCF8574Test, PinBoxWithLatchBitZeroStaysUnchecked)
 {
     Open();
     Write(0x0F);
-    Click(m_dlg, PinBox(7));
+    Click(PinBox(7));
     EXPECT_EQ(m_dlg->GetCheck(PinBox(7)), 0);
     EXPECT_EQ(Pins(), 0x0F);
     EXPECT_EQ(Reg(), 0x0Fu);
@@ -241,7 +235,7 @@ TEST_F(PCF8574Test, PinBoxWithLatchBitZeroStaysUnchecked)
 TEST_F(PCF8574Test, LatchBoxesCannotBeClicked)
 {
     Open();
-    Click(m_dlg, LatchBox(0));
+    Click(LatchBox(0));
     EXPECT_EQ(LatchBoxes(), 0xFF);
     EXPECT_EQ(Pins(), 0xFF);
 }
@@ -250,9 +244,9 @@ TEST_F(PCF8574Test, TypedPinValueIsMaskedWithTheLatch)
 {
     Open();
     Write(0x0F);
-    Click(m_dlg, PinBox(1));
+    Click(PinBox(1));
     ASSERT_EQ(Pins(), 0x0D);
-    Type(m_dlg, kPinEdit, "FF");
+    Type(kPinEdit, "FF");
     EXPECT_EQ(Pins(), 0x0F);
     EXPECT_EQ(Reg(), 0x0Fu);
     EXPECT_EQ(m_dlg->GetEditText(kPinEdit), "0x0f");
@@ -263,7 +257,7 @@ TEST_F(PCF8574Test, TypedPinValueIsMaskedWithTheLatch)
     EXPECT_EQ(Pins(), 0x0F);
     EXPECT_EQ(m_dlg->GetEditText(kPinEdit), "0x0f");
 
-    Type(m_dlg, kPinEdit, "05");
+    Type(kPinEdit, "05");
     EXPECT_EQ(Pins(), 0x05);
     EXPECT_EQ(Reg(), 0x05u);
     EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
@@ -274,7 +268,7 @@ TEST_F(PCF8574Test, TextThatIsNoHexadecimalByteLeavesThePins)
 {
     Open();
     Write(0x3C);
-    Click(m_dlg, PinBox(2));
+    Click(PinBox(2));
     ASSERT_EQ(Pins(), 0x38);
     for (const char* text : {"0x_F", "", "0x", "zz", "0x1FF", "-1", "0x3 C"}) {
         m_dlg->SetEditText(kPinEdit, text);
@@ -293,7 +287,7 @@ TEST_F(PCF8574Test, HostWriteOfTheRegister)
 {
     Open();
     Write(0x0F);
-    Click(m_dlg, PinBox(0));
+    Click(PinBox(0));
     ASSERT_EQ(Pins(), 0x0E);
     m_master.wait(3);
 
@@ -317,7 +311,7 @@ TEST_F(PCF8574Test, ReadReturnsThePinsAndLeavesTheInterrupt)
     Open();
     Write(0x0F);
     m_master.wait(5);
-    Click(m_dlg, PinBox(0));
+    Click(PinBox(0));
     ASSERT_FALSE(InterruptLineHigh());
     m_master.wait(5);
     EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>{0x0E, 0x0E, 0x0E}));
@@ -335,7 +329,7 @@ TEST_F(PCF8574Test, InterruptLineNotWired)
     EXPECT_EQ(m_chip->m_tip.FindTip(kInterruptLabel), nullptr);
     Write(0x0F);
     host().writePortBit(3, 2, true);
-    Click(m_dlg, PinBox(0));
+    Click(PinBox(0));
     EXPECT_EQ(Pins(), 0x0E);
     EXPECT_TRUE(InterruptLineHigh());
     EXPECT_EQ(host().portLatch(3), 0xFF);
@@ -349,7 +343,7 @@ TEST_F(PCF8574Test, InterruptLineOnANonSfrLine)
     Write(0x0F);
     // Pull the P3.2 pin low from outside: a line write would show.
     host().setPortDrive(3, 0xFB);
-    Click(m_dlg, PinBox(0));
+    Click(PinBox(0));
     EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     m_master.wait(5);
     Write(0x0F);
@@ -411,8 +405,8 @@ TEST_F(PCF8574Test, RandomActionsSettle)
         const unsigned value = random() & 0xFF;
         switch (random() % 5) {
         case 0: Write(uint8_t(value)); break;
-        case 1: Click(m_dlg, PinBox(int(value & 7))); break;
-        case 2: Type(m_dlg, kPinEdit, Format("%02X", value)); break;
+        case 1: Click(PinBox(int(value & 7))); break;
+        case 2: Type(kPinEdit, Format("%02X", value)); break;
         case 3: host().setVtreg("PCF8574_IO_0", value); break;
         case 4: EXPECT_EQ(m_master.read(kAddress, 1), std::vector<uint8_t>{Pins()}); break;
         }

@@ -18,13 +18,11 @@ using test::Add1;
 constexpr uint8_t kAddress = 0x40;
 using namespace pcf8575;
 
-class PCF8575Test : public test::ExpanderTest {
+class PCF8575Test : public test::ExpanderTest<CDevicePCF8575> {
 protected:
     void Open(Add1 wiring = Add1::Sfr)
     {
-        m_dlg = AddExpander("PCF8575", kAddress, wiring);
-        m_chip = dynamic_cast<CDevicePCF8575*>(m_dlg->m_pDevice);
-        ASSERT_NE(m_chip, nullptr);
+        OpenExpander("PCF8575", kAddress, wiring);
     }
 
     void Write(std::vector<uint8_t> bytes)
@@ -50,10 +48,6 @@ protected:
         return high && low ? *high * 256 + *low : 0xDEAD0000;
     }
     uint32_t Reg() { return Register("PCF8575_IO_0"); }
-    std::string Text(unsigned int id) { return m_dlg->getDlgItemText(int(id)); }
-
-    CDeviceDlg* m_dlg = nullptr;
-    CDevicePCF8575* m_chip = nullptr;
 };
 
 TEST_F(PCF8575Test, PowerOnState)
@@ -76,7 +70,7 @@ TEST_F(PCF8575Test, PowerOnState)
     kit::Menu* menu = m_dlg->getSystemMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->items().back().text, "&About PCF8575 Simulation");
-    Picture(*m_dlg, "pcf8575-window.png");
+    test::SavePicture(*m_dlg, "pcf8575-window.png");
 }
 
 TEST_F(PCF8575Test, TwoPortBlocksWithTheirIdsAndPlaces)
@@ -214,7 +208,7 @@ TEST_F(PCF8575Test, OneByteAndStopLeavesTheWriteOpen)
     EXPECT_EQ(LatchBoxes(), 0xFFFFu);
     EXPECT_EQ(Pins(), 0xFFFFu);
     // A pin change now is masked with that latch and never raises the interrupt.
-    Click(m_dlg, PinBox(3));
+    Click(PinBox(3));
     EXPECT_EQ(Pins() & 0xFF, 0u);
     EXPECT_EQ(Pins() >> 8, 0x55u);
     EXPECT_EQ(Reg(), Pins());
@@ -246,7 +240,7 @@ TEST_F(PCF8575Test, ReadsReturnPort1AndLeaveTheInterrupt)
 {
     Open();
     Write({0xAB, 0xCD});
-    Click(m_dlg, PinBox(0));
+    Click(PinBox(0));
     ASSERT_EQ(Pins(), 0xABCCu);
     ASSERT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     m_master.wait(5);
@@ -261,14 +255,14 @@ TEST_F(PCF8575Test, PinClickRaisesAndMasterWriteReleasesTheInterrupt)
     Open();
     Write({0xFF, 0x0F});
     EXPECT_TRUE(InterruptLineHigh());
-    Click(m_dlg, PinBox(12));
+    Click(PinBox(12));
     EXPECT_EQ(Pins(), 0xEF0Fu);
     EXPECT_EQ(Reg(), 0xEF0Fu);
     EXPECT_EQ(m_dlg->GetEditText(kPinEditHigh), "0xEF");
     EXPECT_EQ(m_dlg->GetEditText(kPinEditLow), "0x0F");
     EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
     EXPECT_FALSE(InterruptLineHigh());
-    Click(m_dlg, PinBox(7));  // latch bit 0: unchecked again at once
+    Click(PinBox(7));  // latch bit 0: unchecked again at once
     EXPECT_EQ(m_dlg->GetCheck(PinBox(7)), 0);
     EXPECT_EQ(Pins(), 0xEF0Fu);
     // Port 0 keeps a pin the user holds low; it is the new reference.
@@ -279,7 +273,7 @@ TEST_F(PCF8575Test, PinClickRaisesAndMasterWriteReleasesTheInterrupt)
     EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
     EXPECT_TRUE(InterruptLineHigh());
     // Port 1 takes the written byte whatever the user did.
-    Click(m_dlg, PinBox(0));
+    Click(PinBox(0));
     m_master.wait(5);
     Write({0xFF, 0x0F});
     EXPECT_EQ(Pins(), 0xEF0Fu);
@@ -291,12 +285,12 @@ TEST_F(PCF8575Test, TypedAndRegisterValues)
 {
     Open();
     Write({0xF0, 0x0F});
-    Type(m_dlg, kPinEditHigh, "FF");
+    Type(kPinEditHigh, "FF");
     EXPECT_EQ(Pins(), 0xF00Fu);
     EXPECT_EQ(m_dlg->GetEditText(kPinEditHigh), "0xf0");
-    Type(m_dlg, kPinEditHigh, "30");
+    Type(kPinEditHigh, "30");
     EXPECT_EQ(Pins(), 0x300Fu);
-    Type(m_dlg, kPinEditLow, "05");
+    Type(kPinEditLow, "05");
     EXPECT_EQ(Pins(), 0x3005u);
     EXPECT_EQ(Reg(), 0x3005u);
     EXPECT_EQ(PinEdits(), 0x3005u);
@@ -326,7 +320,7 @@ TEST_F(PCF8575Test, InterruptLineNotWiredOrNotAnSfr)
         EXPECT_EQ(m_dlg->m_labels.back()->m_nCtrlId == kInterruptLabel, wired);
         Write({0xFF, 0xFF});
         host().setPortDrive(3, 0xFB);
-        Click(m_dlg, PinBox(0));
+        Click(PinBox(0));
         if (wired) {
             EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
         }
@@ -361,8 +355,8 @@ TEST_F(PCF8575Test, RandomActionsSettle)
         switch (random() % 6) {
         case 0: Write({uint8_t(value >> 8), uint8_t(value)}); break;
         case 1: Write({uint8_t(value)}); break;
-        case 2: Click(m_dlg, PinBox(int(value & 15))); break;
-        case 3: Type(m_dlg, (value & 0x100) ? kPinEditHigh : kPinEditLow, Format("%02X", value & 0xFF)); break;
+        case 2: Click(PinBox(int(value & 15))); break;
+        case 3: Type((value & 0x100) ? kPinEditHigh : kPinEditLow, Format("%02X", value & 0xFF)); break;
         case 4: host().setVtreg("PCF8575_IO_0", value); break;
         case 5: EXPECT_EQ(m_master.read(kAddress, 1), std::vector<uint8_t>{uint8_t(Pins())}); break;
         }

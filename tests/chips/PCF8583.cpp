@@ -4,23 +4,19 @@
 // registers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/Format.h"
 #include "bus/DeviceControls.h"
-#include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
-#include "bus/DeviceListDlg.h"
 #include "chips/DevicePCF8583.h"
 #include "host/HostLink.h"
-#include "kit/Inspect.h"
+#include "kit/Menu.h"
 #include "kit/TestSupport.h"
-#include "sim/Host.h"
+#include "support/ChipTest.h"
 #include "support/Files.h"
-#include "support/I2cMaster.h"
-#include "support/ModuleHost.h"
+#include "support/Picture.h"
 
 namespace {
 
@@ -40,8 +36,9 @@ constexpr uint8_t kAlarmOn = 0x04;
 constexpr uint8_t kAlarmFlag = 0x02;
 constexpr uint8_t kTimerFlag = 0x01;
 
-class PCF8583Test : public ::testing::Test {
+class PCF8583Test : public test::ChipTest<Chip> {
 protected:
+    // The device list opens in Open, after the crystal is set.
     void SetUp() override { ASSERT_TRUE(m_module.initialised()); }
 
     // Opens the device list and adds the clock with INT on P3.2 and, when
@@ -49,50 +46,32 @@ protected:
     void Open(bool oscoPin = false, uint32_t crystal = k12MHz)
     {
         host().setCrystalHz(crystal);
-        m_list = m_module.toggleList();
-        ASSERT_NE(m_list, nullptr);
-        m_master.idle();
-        m_dlg = Add(kAddress, oscoPin);
-        m_chip = dynamic_cast<Chip*>(m_dlg->m_pDevice);
-        ASSERT_NE(m_chip, nullptr);
+        OpenList();
+        ChipTest::Open("PCF8583", kAddress, IntLine(), oscoPin ? OscoLine() : PinInfo{});
     }
 
     CDeviceDlg* Add(uint8_t address, bool oscoPin)
     {
-        DeviceInfo d = test::ModuleHost::Device("PCF8583", address);
-        d.ADD1_Info = test::ModuleHost::PortBit({3, 2}, "_INT");
-        if (oscoPin) {
-            d.ADD2_Info = test::ModuleHost::PortBit({3, 3}, "OSCO");
-            d.ADD2_Info.Address.val = 0xF00000B0;  // P3 as the symbol lookup gives it
-        }
-        m_list->AddDevice(d);
-        return m_list->m_devices.back().pDlg;
+        return ChipTest::Add("PCF8583", address, IntLine(), oscoPin ? OscoLine() : PinInfo{});
     }
-
-    sim::Host& host() { return m_module.host(); }
+    static PinInfo IntLine() { return test::ModuleHost::PortBit({3, 2}, "_INT"); }
+    static PinInfo OscoLine()
+    {
+        PinInfo osco = test::ModuleHost::PortBit({3, 3}, "OSCO");
+        osco.Address.val = 0xF00000B0;  // P3 as the symbol lookup gives it
+        return osco;
+    }
 
     // Writes bytes from a word address; every byte is acknowledged.
     void Write(uint8_t word, std::vector<uint8_t> bytes)
     {
         bytes.insert(bytes.begin(), word);
-        const std::vector<bool> acks = m_master.write(kAddress, bytes);
-        EXPECT_EQ(acks, std::vector<bool>(bytes.size() + 1, true)) << "word address " << int(word);
+        SCOPED_TRACE(Format("word address %d", word));
+        ChipTest::Write(bytes);
     }
 
     // Sets the word address, then reads count bytes after a repeated START.
-    std::vector<uint8_t> Read(uint8_t word, int count)
-    {
-        m_master.start();
-        EXPECT_TRUE(m_master.writeByte(kAddress));
-        EXPECT_TRUE(m_master.writeByte(word));
-        m_master.repeatedStart();
-        EXPECT_TRUE(m_master.writeByte(kAddress | 1));
-        std::vector<uint8_t> bytes;
-        for (int i = 0; i < count; ++i)
-            bytes.push_back(m_master.readByte(i + 1 < count));
-        m_master.stop();
-        return bytes;
-    }
+    std::vector<uint8_t> Read(uint8_t word, int count) { return ReadAfter(word, count); }
 
     // Runs the host to the tick timer's next expiry.
     void NextTick()
@@ -122,15 +101,8 @@ protected:
     {
         return std::vector<uint8_t>(m_chip->m_regs + first, m_chip->m_regs + last + 1);
     }
-    std::string Text(unsigned int id) { return m_dlg->getDlgItemText(int(id)); }
-    uint32_t Vtreg(const std::string& name)
-    {
-        uint32_t value = 0xDEADBEEF;
-        host().readVtreg(host().findVtreg(name), value);
-        return value;
-    }
-    uint32_t IntVtreg() { return Vtreg("PCF8583_INT_0"); }
-    bool IntPinHigh() { return (host().readSfr(0xB0) & 0x04) != 0; }
+    uint32_t IntVtreg() { return Register("PCF8583_INT_0"); }
+    bool IntPinHigh() { return LineHigh({3, 2}); }
     // INT asserted (low) on the register, the pin and the label alike.
     bool IntAsserted()
     {
@@ -143,14 +115,8 @@ protected:
     void Osco(uint32_t level)
     {
         host().advanceStates(1);
-        ASSERT_TRUE(host().setVtreg("PCF8583_OSCO_0", level));
+        SetRegister("PCF8583_OSCO_0", level);
     }
-
-    test::ModuleHost m_module;
-    CDeviceListDlg* m_list = nullptr;
-    test::I2cMaster m_master{m_module.host(), {1, 6}, {1, 7}};
-    CDeviceDlg* m_dlg = nullptr;
-    Chip* m_chip = nullptr;
 };
 
 TEST_F(PCF8583Test, PowerOnStateTimersAndRegisters)
@@ -178,7 +144,7 @@ TEST_F(PCF8583Test, PowerOnStateTimersAndRegisters)
         const sim::Vtreg* reg = host().vtregs().get(host().findVtreg(name));
         ASSERT_NE(reg, nullptr) << name;
         EXPECT_EQ(reg->type, uint32_t(AGSI_VTR_BYTE));
-        EXPECT_EQ(Vtreg(name), 1u) << name;
+        EXPECT_EQ(Register(name), 1u) << name;
     }
     EXPECT_TRUE(IntPinHigh());
 }
@@ -234,10 +200,7 @@ TEST_F(PCF8583Test, LabelsHexViewAndExtraLinesInTheirPlaces)
     Write(0x08, {0x90, 0x00, 0x00, 0x30, 0x07});
     Write(0x10, {'P', 'C', 'F', '8', '5', '8', '3'});
     Load(kAlarmOn, {0x00, 0x56, 0x29, 0x07, 0x15, 0x43});
-    m_dlg->showWindow(kit::SwShowNormal);
-    kit::test::processEvents();
-    const char* dir = std::getenv("WENDRA_BIN_DIR");
-    EXPECT_TRUE(kit::grabPng(*m_dlg, std::string(dir != nullptr ? dir : ".") + "/pcf8583-window.png"));
+    test::SavePicture(*m_dlg, "pcf8583-window.png");
 }
 
 TEST_F(PCF8583Test, SystemMenuItemOpensTheInfoDialog)

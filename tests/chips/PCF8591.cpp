@@ -4,78 +4,34 @@
 // between the edits and the float registers.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
 #include "base/Format.h"
-#include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
-#include "bus/DeviceListDlg.h"
 #include "chips/DevicePCF8591.h"
-#include "kit/Controls.h"
-#include "kit/TestSupport.h"
-#include "sim/Host.h"
+#include "support/ChipTest.h"
 #include "support/Golden.h"
-#include "support/I2cMaster.h"
 #include "support/MessageBoxRecorder.h"
-#include "support/ModuleHost.h"
 
 namespace {
 
 using namespace pcf8591;
 constexpr uint8_t kAddress = 0x90;
 
-class PCF8591Test : public ::testing::Test {
+class PCF8591Test : public test::ChipTest<CDevicePCF8591> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_module.initialised());
-        m_list = m_module.toggleList();
-        ASSERT_NE(m_list, nullptr);
-        m_master.idle();
-        m_list->AddDevice(test::ModuleHost::Device("PCF8591", kAddress));
-        m_dlg = m_list->m_devices.back().pDlg;
-        m_chip = dynamic_cast<CDevicePCF8591*>(m_dlg->m_pDevice);
-        ASSERT_NE(m_chip, nullptr);
+        ChipTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Open("PCF8591", kAddress);
     }
-
-    sim::Host& host() { return m_module.host(); }
-    std::string Name(const char* format) { return Format(format, m_dlg->m_nId); }
-    std::string Text(unsigned int id) { return m_dlg->getDlgItemText(int(id)); }
 
     // Sets a float register as the user does.
-    void Set(const char* format, float value)
-    {
-        ASSERT_TRUE(host().setVtreg(Name(format), std::bit_cast<uint32_t>(value))) << format;
-    }
-    float Get(const char* format)
-    {
-        uint32_t bits = 0;
-        EXPECT_TRUE(host().readVtreg(host().findVtreg(Name(format)), bits)) << format;
-        return std::bit_cast<float>(bits);
-    }
-
-    // A control byte, then D/A bytes; every byte is acknowledged.
-    void Write(std::vector<uint8_t> bytes)
-    {
-        EXPECT_EQ(m_master.write(kAddress, bytes), std::vector<bool>(bytes.size() + 1, true));
-    }
-    std::vector<uint8_t> Read(int count) { return m_master.read(kAddress, count); }
-
-    void Type(unsigned int id, const std::string& text)
-    {
-        auto* edit = dynamic_cast<kit::Edit*>(m_dlg->getDlgItem(int(id)));
-        ASSERT_NE(edit, nullptr) << id;
-        edit->setSel(0, int(edit->getWindowText().size()));
-        kit::test::typeText(*edit, text);
-    }
-
-    test::ModuleHost m_module;
-    CDeviceListDlg* m_list = nullptr;
-    test::I2cMaster m_master{m_module.host(), {1, 6}, {1, 7}};
-    CDeviceDlg* m_dlg = nullptr;
-    CDevicePCF8591* m_chip = nullptr;
+    void Set(const char* format, float value) { SetFloatRegister(Name(format), value); }
+    float Get(const char* format) { return FloatRegister(Name(format)); }
 };
 
 TEST(PCF8591ConversionByte, IntegerPartLowEightBits)
