@@ -9,6 +9,11 @@
 // a serial frame, Machine::eventAt or the run's state limit. Power-down
 // (PCON bit 1) stops everything until reset.
 //
+// While the program runs and no timer or serial frame is about to raise a
+// flag, the peripherals are left behind and count the cycles in one go when
+// something looks at them (the program reading or writing an SFR, a hook),
+// so that running timers cost little; run() leaves them as single steps do.
+//
 // Serial input: bytes given to serialInput() wait in a queue. In modes 1-3
 // the next byte starts its frame while REN is 1 and RI is 0 (so that none is
 // lost) and takes a frame at the mode's baud rate; at its end SBUF (as the

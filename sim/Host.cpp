@@ -379,7 +379,7 @@ uint64_t Host::runFor(uint64_t count) {
         if (!processor_ || processor_->stopped()) {
             if (!stoppedBefore) break;   // the slice ends where power-down began
             running_ = false;
-            advanceStates(target - machine_.states);   // idle: time and timers go on
+            advanceStates(target - machine_.states);   // time and timers go on
             running_ = true;
             break;
         }
