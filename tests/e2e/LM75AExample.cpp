@@ -15,6 +15,9 @@
 
 namespace {
 
+using test::Contains;
+using test::ControlLine;
+
 const std::string kHeader = "LM75A thermostat\nTOS 0x1e THYST 0x1c\n";
 
 // The device window's text dump without its log rows.
@@ -29,14 +32,6 @@ std::string DeviceWindow(const std::string& out)
         if (line.rfind("    ", 0) != 0)
             window += line + "\n";
     return window;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The start of a control's dump line.
-std::string Control(unsigned int id, const std::string& kind, const std::string& text)
-{
-    return "[" + std::to_string(id) + "] " + kind + " \"" + text;
 }
 
 class LM75AExample : public test::ExampleProject {
@@ -80,11 +75,12 @@ TEST_F(LM75AExample, TemperatureAboveTosSwitchesTheFanOn)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "fan off"), 0) << run.out;
 
     const std::string window = DeviceWindow(run.out);
-    EXPECT_TRUE(Contains(window, Control(lm75a::kTosLabel, "static", "TOS: 0x1E00 (30.0°C)"))) << window;
-    EXPECT_TRUE(Contains(window, Control(lm75a::kThystLabel, "static", "THYST: 0x1C00 (28.0°C)"))) << window;
-    EXPECT_TRUE(Contains(window, Control(lm75a::kConvTempLabel, "static", "Conv. temp: 0x2300 (35.000°C)"))) << window;
-    EXPECT_TRUE(Contains(window, Control(lm75a::kInputEdit, "mask edit", "  35.000\""))) << window;
-    EXPECT_TRUE(Contains(window, Control(lm75a::kOsLabel, "static", "O.S.OUT: 0"))) << window;
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kTosLabel, "static", "TOS: 0x1E00 (30.0°C)"))) << window;
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kThystLabel, "static", "THYST: 0x1C00 (28.0°C)"))) << window;
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kConvTempLabel, "static", "Conv. temp: 0x2300 (35.000°C)")))
+        << window;
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kInputEdit, "mask edit", "  35.000\""))) << window;
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kOsLabel, "static", "O.S.OUT: 0"))) << window;
 }
 
 // Below THYST the sensor releases O.S. and the firmware switches the fan off;
@@ -109,8 +105,9 @@ TEST_F(LM75AExample, TemperatureBelowThystSwitchesTheFanOff)
     EXPECT_EQ(lines.back(), "temp 27.250") << run.out;
 
     const std::string window = DeviceWindow(run.out);
-    EXPECT_TRUE(Contains(window, Control(lm75a::kConvTempLabel, "static", "Conv. temp: 0x1B40 (27.250°C)"))) << window;
-    EXPECT_TRUE(Contains(window, Control(lm75a::kOsLabel, "static", "O.S.OUT: 1"))) << window;
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kConvTempLabel, "static", "Conv. temp: 0x1B40 (27.250°C)")))
+        << window;
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kOsLabel, "static", "O.S.OUT: 1"))) << window;
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 
 namespace {
 
+using test::Contains;
+
 class M24C08Example : public test::ExampleProject {
 protected:
     M24C08Example() : ExampleProject("m24c08") {}
 };
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(M24C08Example, WritesPagesReadsTheTextBackAndShowsItInTheMemoryView)
 {

@@ -6,31 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <string>
 
 #include "chips/DevicePCF8574.h"
-#include "sim/Cpu8051.h"
 #include "sim/Host.h"
 #include "support/ExampleHost.h"
-#include "support/Simulator.h"
+#include "support/ExampleProject.h"
 
 namespace {
 
+using test::Contains;
+using test::ControlLine;
+
 constexpr uint32_t kCrystal = 11'059'200;  // the example's 9600 baud crystal
-
-// A control's id as a window's text dump shows it.
-std::string DumpId(unsigned int id) { return "[" + std::to_string(id) + "]"; }
-
-QString binDir() { return qEnvironmentVariable("WENDRA_BIN_DIR"); }
-QString sourceDir() { return qEnvironmentVariable("WENDRA_SOURCE_DIR"); }
-QString firmware() { return sourceDir() + "/examples/pcf8574/pcf8574.ihx"; }
-QString modulePath() { return binDir() + "/Wendra.so"; }
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const std::string kStartReport =
     "PCF8574 example\n"
@@ -40,25 +29,9 @@ const std::string kStartReport =
     "write 0xff: ACK\n"
     "waiting for INT0\n";
 
-class PCF8574Example : public ::testing::Test {
+class PCF8574Example : public test::ExampleProject {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(binDir().isEmpty()) << "WENDRA_BIN_DIR is not set";
-        if (!QFile::exists(modulePath()))
-            GTEST_SKIP() << "Wendra.so is not built";
-        ASSERT_TRUE(QFile::exists(firmware()));
-        ASSERT_TRUE(m_scratch.isValid());
-        // A copy of the example's project: closing the device list writes to it.
-        m_project = m_scratch.filePath("project");
-        ASSERT_TRUE(QDir().mkpath(m_project));
-        const QString examples = sourceDir() + "/examples/pcf8574/project/";
-        for (const QString& name : QDir(examples).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(examples + name, m_project + "/" + name));
-    }
-
-    QTemporaryDir m_scratch;
-    QString m_project;
+    PCF8574Example() : ExampleProject("pcf8574") {}
 };
 
 // The host in this process: the module's device list opens the example's
@@ -73,7 +46,7 @@ TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
     } current(m_project);
     {
         test::ExampleHost example;
-        ASSERT_TRUE(example.Start(firmware(), m_project, kCrystal)) << example.messages;
+        ASSERT_TRUE(example.Start(Firmware(), m_project, kCrystal)) << example.messages;
         sim::Host& host = example.host;
         std::string& serial = example.serial;
         const std::string& messages = example.messages;
@@ -124,29 +97,22 @@ TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
 // its bus log.
 TEST_F(PCF8574Example, HeadlessRunShowsTheLogAndTheDevice)
 {
-    QProcess process;
-    process.setProgram(binDir() + "/wendra-sim");
-    process.setArguments({"--headless", firmware(), "--xtal", QString::number(kCrystal), "--project", m_project,
-                          "--show-devices", "--for", "0.5"});
-    process.start();
-    ASSERT_TRUE(process.waitForFinished(60'000));
-    const std::string out = process.readAllStandardOutput().toStdString();
-    const std::string err = process.readAllStandardError().toStdString();
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(process.exitCode(), 0) << err;
+    const test::Outcome run = RunHeadless({"--for", "0.5"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string& out = run.out;
     EXPECT_EQ(out.rfind(kStartReport, 0), 0u) << out;
     const size_t windows = out.find("=== open module windows ===");
     ASSERT_NE(windows, std::string::npos) << out;
-    EXPECT_TRUE(contains(out.substr(windows), "PCF8574.I2C")) << out;
-    EXPECT_TRUE(contains(out.substr(windows), "| PCF8574 | I/O-Expander | 0x40 | P1.6 | P1.7 | idle | 0")) << out;
+    EXPECT_TRUE(Contains(out.substr(windows), "PCF8574.I2C")) << out;
+    EXPECT_TRUE(Contains(out.substr(windows), "| PCF8574 | I/O-Expander | 0x40 | P1.6 | P1.7 | idle | 0")) << out;
     const size_t device = out.find("dialog \"PCF8574 (ID: 0)\"", windows);
     ASSERT_NE(device, std::string::npos) << out;
     const std::string window = out.substr(device);
-    EXPECT_TRUE(contains(window, DumpId(pcf8574::kPinEdit) + " mask edit \"0xFF\""))
+    EXPECT_TRUE(Contains(window, ControlLine(pcf8574::kPinEdit, "mask edit", "0xFF\"")))
         << "the pins, as the firmware left them";
-    EXPECT_TRUE(contains(window, DumpId(pcf8574::kInterruptLabel) + " static \"Interrupt: 1\""));
-    EXPECT_TRUE(contains(window, "| I2C start")) << "the bus log is shown";
-    EXPECT_TRUE(contains(window, "| I2C stop"));
+    EXPECT_TRUE(Contains(window, ControlLine(pcf8574::kInterruptLabel, "static", "Interrupt: 1\"")));
+    EXPECT_TRUE(Contains(window, "| I2C start")) << "the bus log is shown";
+    EXPECT_TRUE(Contains(window, "| I2C stop"));
 }
 
 // The chip's register exists for --command once --open-devices has opened
@@ -155,7 +121,7 @@ TEST_F(PCF8574Example, HeadlessRunShowsTheLogAndTheDevice)
 TEST_F(PCF8574Example, CommandsAndTimedCommandsReachTheChip)
 {
     const test::Outcome run = test::runSimulator(
-        {"--headless", firmware(), "--xtal", QString::number(kCrystal), "--project", m_project, "--open-devices",
+        {"--headless", Firmware(), "--xtal", QString::number(kCrystal), "--project", m_project, "--open-devices",
          "--command", "dir vtreg", "--at", "0.3:PCF8574_IO_0 = 0xF7", "--at", "0.25:dir public", "--at",
          "0.6:PCF8574_IO_0=0x7e", "--for", "0.8"});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -174,7 +140,7 @@ TEST_F(PCF8574Example, CommandsAndTimedCommandsReachTheChip)
     EXPECT_LT(start, publics);
     EXPECT_LT(publics, first);
     EXPECT_LT(first, second);
-    EXPECT_FALSE(contains(out, "INT0 3")) << out;
+    EXPECT_FALSE(Contains(out, "INT0 3")) << out;
 }
 
 }  // namespace

@@ -12,13 +12,10 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::Contains;
 
 // The start of a label's line in the window dump.
-std::string Label(unsigned int id, const std::string& text)
-{
-    return "[" + std::to_string(id) + "] static \"" + text;
-}
+std::string Label(unsigned int id, const std::string& text) { return test::ControlLine(id, "static", text); }
 
 class PCF8583Example : public test::ExampleProject {
 protected:
@@ -44,7 +41,7 @@ TEST_F(PCF8583Example, HeadlessRunPrintsTheTimeAndTheAlarm)
     const test::Outcome run = RunHeadless({"--for", "5.5"});
     EXPECT_EQ(SerialOutput(run), kSerial) << run.out;
 
-    EXPECT_TRUE(contains(run.out, "| PCF8583 | Clock/Calendar | 0xA0 | P1.6 | P1.7 | idle | 0")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "| PCF8583 | Clock/Calendar | 0xA0 | P1.6 | P1.7 | idle | 0")) << run.out;
     const size_t device = run.out.find("dialog \"PCF8583 (ID: 0)\"");
     ASSERT_NE(device, std::string::npos) << run.out;
     const std::string window = run.out.substr(device);
@@ -54,8 +51,9 @@ TEST_F(PCF8583Example, HeadlessRunPrintsTheTimeAndTheAlarm)
           Label(kAlarmLine, "Alarm time: 00.00.00.00 "), Label(kControlLine, "Ctrl: 0x04 "),
           Label(kAlarmControlLine, "Alarm Ctrl: 0x90 "), Label(kIntLabel, "_INT: 1 "),
           Label(IDC_DEV_DESCRIPTION, "RTC & 240 Byte RAM ")})
-        EXPECT_TRUE(contains(window, line)) << line << "\n" << window;
-    EXPECT_TRUE(contains(window, "    0008  90 00 00 00 00 00 00 00")) << "alarm control and alarm time in the RAM view";
+        EXPECT_TRUE(Contains(window, line)) << line << "\n" << window;
+    EXPECT_TRUE(Contains(window, "    0008  90 00 00 00 00 00 00 00"))
+        << "alarm control and alarm time in the RAM view";
 }
 
 }  // namespace

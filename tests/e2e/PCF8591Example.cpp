@@ -9,12 +9,12 @@
 
 namespace {
 
+using test::Contains;
+
 class PCF8591Example : public test::ExampleProject {
 protected:
     PCF8591Example() : ExampleProject("pcf8591") {}
 };
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(PCF8591Example, ReadsTheInputsAndRampsTheOutput)
 {

@@ -16,6 +16,14 @@
 
 namespace test {
 
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The start of a control's line in a window's text dump.
+inline std::string ControlLine(unsigned int id, const std::string& kind, const std::string& text)
+{
+    return "[" + std::to_string(id) + "] " + kind + " \"" + text;
+}
+
 class ExampleProject : public ::testing::Test {
 protected:
     explicit ExampleProject(QString name) : m_name(std::move(name)) {}
