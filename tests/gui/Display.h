@@ -1,0 +1,92 @@
+// Helpers of the tests that run on a real X server (on-x-display.sh starts
+// one for each test program): waiting for the window system, finding the
+// module's windows, pictures of the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <string>
+
+#include "kit/Inspect.h"
+#include "kit/Window.h"
+
+namespace gui {
+
+// Whether a window manager runs (on-x-display.sh --wm).
+inline bool withWindowManager() { return !qEnvironmentVariableIsEmpty("WENDRA_WINDOW_MANAGER"); }
+
+// A name that tells the runs with and without a window manager apart.
+inline std::string variantName(const std::string& stem)
+{
+    return stem + (withWindowManager() ? "-wm" : "");
+}
+
+// Processes events until the condition holds. The generous bound only ends a
+// run whose window system never answers; it measures nothing.
+template <class Condition> bool waitFor(Condition condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 30000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Lets the X server and the window manager answer what was asked of them:
+// a round trip through the server, then the events that came back.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sync();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+inline bool isExposed(const QWidget* w)
+{
+    return w && w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+// The first visible top-level kit window whose title starts with prefix.
+inline kit::Window* shownWindow(const std::string& prefix)
+{
+    for (kit::Window* w : kit::topLevelWindows())
+        if (w->isWindowVisible() && w->getWindowText().rfind(prefix, 0) == 0) return w;
+    return nullptr;
+}
+
+// The first child control of the window with that kind (dynamic_cast).
+template <class Kind> Kind* childOfKind(kit::Window& window)
+{
+    for (kit::Window* c : window.children())
+        if (auto* k = dynamic_cast<Kind*>(c)) return k;
+    return nullptr;
+}
+
+// Where the tests leave their pictures: the build directory.
+inline std::string pictureDir()
+{
+    const QByteArray dir = qgetenv("WENDRA_PICTURE_DIR");
+    return dir.isEmpty() ? std::string(".") : dir.toStdString();
+}
+
+// The whole screen as the user sees it (window manager frames included).
+inline bool saveScreen(const std::string& name)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    const QPixmap shot = screen->grabWindow(0);
+    return !shot.isNull() && shot.save(QString::fromStdString(pictureDir() + "/" + name), "PNG");
+}
+
+}  // namespace gui
