@@ -9,8 +9,12 @@
 #include "kit/Services.h"
 #include "kit/TreeCtrl.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -222,6 +226,7 @@ int Dialog::doModal() {
         return -1;
     }
     if (!ended_) {
+        centreOverOwner();
         widget()->setWindowModality(Qt::ApplicationModal);
         detail::cancelModeOfActiveWindow();
         showWindow(SwShow);
@@ -243,6 +248,41 @@ int Dialog::doModal() {
     destroyWindow();
     modal_ = false;
     return r;
+}
+
+namespace {
+// Before its first show a window's frame is not known yet: the owner's, or
+// another shown window's, tells what the window manager will add.
+QMargins expectedFrame(const QWidget* w, const QWidget* owner) {
+    QMargins frame = detail::frameMargins(w);
+    if (frame.isNull() && owner) frame = detail::frameMargins(owner);
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (!frame.isNull()) break;
+        if (other != w && other->isVisible()) frame = detail::frameMargins(other);
+    }
+    return frame;
+}
+}  // namespace
+
+// A modal dialog box appears centred over its owner (over the screen when it
+// has none), wholly on that screen, its frame included.
+void Dialog::centreOverOwner() {
+    QWidget* w = widget();
+    QWidget* owner = tplParent_ && tplParent_->isCreated() ? tplParent_->widget() : nullptr;
+    if (owner && !owner->isVisible()) owner = nullptr;
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect over = owner ? owner->frameGeometry() : area;
+    const QMargins frame = expectedFrame(w, owner);
+    const QSize outer = w->size().grownBy(frame);
+    QRect place(QPoint(0, 0), outer);
+    place.moveCenter(over.center());
+    place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    // The client's place: what move() means for a window never shown
+    // depends on the window manager.
+    w->setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), w->size()));
 }
 
 // The classic system hides an ended dialog without a show-window message.

@@ -164,6 +164,7 @@ protected:
     QWidget* createWidget(QWidget* parentWidget) override;
 
 private:
+    void centreOverOwner();
     friend class Window;
     bool createFromTemplate();
     void applyAnchors(int cx, int cy);

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -78,6 +79,14 @@ int qtKeyOf(unsigned vk);
 unsigned mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 
 bool isOffscreen();
+// The window manager's frame around a top-level widget (none while it is
+// not known yet).
+inline QMargins frameMargins(const QWidget* w) {
+    const QRect outer = w->frameGeometry();
+    const QRect inner = w->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
 void setWindowProperty(QWidget* w, Window* window);
 
 // Hooks (TestSupport.cpp).

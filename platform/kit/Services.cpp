@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QUrl>
 
 #include <cstdio>
@@ -45,6 +48,21 @@ int answerUnattended(const std::string& caption, const std::string& text, int an
     return answer;
 }
 
+// Room in a title bar beside the title: the window manager's icon and
+// buttons.
+constexpr int kTitleBarExtras = 120;
+
+// The title bar shows the whole title: the box is at least as wide as it.
+void widenForTitle(QMessageBox& box, const QString& title) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont font = box.font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtras;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 void setApplicationCaption(const std::string& c) { caption() = c; }
@@ -73,6 +91,7 @@ int messageBox(const std::string& text, unsigned type, const std::string& cap) {
     if (buttons == mb::OkCancel) box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     else if (buttons == mb::YesNo) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     else box.setStandardButtons(QMessageBox::Ok);
+    widenForTitle(box, box.windowTitle());
     box.setWindowModality(Qt::ApplicationModal);
     switch (box.exec()) {
     case QMessageBox::Cancel: return IdCancel;
@@ -135,6 +154,26 @@ std::string FileDialog::withDefaultExt(const std::string& path) const {
 std::string FileDialog::getFileName() const { return fileNameFromQString(QFileInfo(fileNameToQString(path_)).fileName()); }
 std::string FileDialog::getFileExt() const { return fileNameFromQString(QFileInfo(fileNameToQString(path_)).suffix()); }
 
+// The dialog checks only what its flags ask for: an open dialog without
+// ofn::FileMustExist takes a name that does not exist, as the classic one
+// does, and leaves the open failure to the reader.
+std::string FileDialog::runQtDialog(const QString& start) const {
+    QFileDialog dialog(owner_ ? owner_->widget() : nullptr, {}, {}, detail::qs(qtFilter()));
+    dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open_ && (flags_ & ofn::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(flags_ & ofn::OverwritePrompt));
+    const QFileInfo startInfo(start);
+    if (startInfo.isDir()) {
+        dialog.setDirectory(start);
+    } else {
+        dialog.setDirectory(startInfo.absolutePath());
+        dialog.selectFile(startInfo.fileName());
+    }
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return fileNameFromQString(dialog.selectedFiles().first());
+}
+
 int FileDialog::doModal() {
     std::string chosen;
     bool ok = false;
@@ -143,14 +182,8 @@ int FileDialog::doModal() {
         detail::cancelModeOfActiveWindow();
         QString start = fileNameToQString(initialDir_);
         if (!fileName_.empty()) start = QDir(start).filePath(fileNameToQString(fileName_));
-        QFileDialog::Options opts;
-        if (!(flags_ & ofn::OverwritePrompt)) opts |= QFileDialog::DontConfirmOverwrite;
-        QWidget* parent = owner_ ? owner_->widget() : nullptr;
-        const QString filter = detail::qs(qtFilter());
-        const QString path = open_ ? QFileDialog::getOpenFileName(parent, {}, start, filter, nullptr, opts)
-                                   : QFileDialog::getSaveFileName(parent, {}, start, filter, nullptr, opts);
-        ok = !path.isEmpty();
-        chosen = fileNameFromQString(path);
+        chosen = runQtDialog(start);
+        ok = !chosen.empty();
     }
     if (!ok || chosen.empty()) return IdCancel;
     QString full = fileNameToQString(chosen);

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+class QString;
+
 namespace kit {
 
 // Message box types (mb).
@@ -88,6 +90,9 @@ public:
     std::string withDefaultExt(const std::string& path) const;
 
 private:
+    // Runs Qt's file dialog from start (a folder or a file); "" for Cancel.
+    std::string runQtDialog(const QString& start) const;
+
     bool open_;
     std::string defExt_;
     std::string fileName_;
