@@ -14,9 +14,9 @@ constexpr const char* kModuleArchive = "Wendra.zip";
 const AboutSettings& DefaultAboutSettings()
 {
     static const AboutSettings settings{
-        .webSite = "https://wendra.example.org",
+        .webSite = "https://example.org",   // fits static 1000
         .mail = "wendra@example.org",
-        .queryHost = "https://wendra.example.org",
+        .queryHost = "https://example.org",
         .queryFolder = "wendra",
         .notice = "Free software without warranty",
     };

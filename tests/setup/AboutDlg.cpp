@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include "kit/Inspect.h"
 #include "kit/TestSupport.h"
 #include "res/AboutPicture.h"
@@ -38,6 +41,26 @@ TEST(AboutDlg, LinksAndTexts)
     });
     CAboutDlg about(nullptr);
     EXPECT_EQ(about.doModal(), kit::IdCancel);
+    EXPECT_TRUE(ran);
+}
+
+// Every text of the box, the chosen addresses included, fits its control.
+TEST(AboutDlg, TextsFitTheirControls)
+{
+    bool ran = false;
+    kit::test::ScopedModalHook hook([&](kit::Dialog& dialog) {
+        ran = true;
+        for (int id : {IDC_ABOUT_NAME, IDC_ABOUT_SITE, IDC_ABOUT_MAIL, IDC_ABOUT_UPDATE, IDC_ABOUT_NOTICE}) {
+            kit::Window* control = dialog.getDlgItem(id);
+            ASSERT_NE(control, nullptr) << id;
+            QWidget* w = control->widget();
+            const QString text = QString::fromStdString(control->getWindowText());
+            EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(text), w->width()) << text.toStdString();
+        }
+        dialog.endDialog(kit::IdCancel);
+    });
+    CAboutDlg about(nullptr);
+    about.doModal();
     EXPECT_TRUE(ran);
 }
 
