@@ -83,6 +83,12 @@ MainWindow::MainWindow(const LaunchOptions& options, QWidget* parent) : QMainWin
 
     runTimer_.setInterval(0);
     connect(&runTimer_, &QTimer::timeout, this, &MainWindow::runSlice);
+    // While stopped, the module and the user's clicks change the machine too.
+    viewTimer_.setInterval(kUpdateIntervalMs);
+    connect(&viewTimer_, &QTimer::timeout, this, [this] {
+        if (!running_ && !inSlice_) refreshViews();
+    });
+    viewTimer_.start();
 
     startUp(options);
     refreshActions();
@@ -92,6 +98,7 @@ MainWindow::MainWindow(const LaunchOptions& options, QWidget* parent) : QMainWin
 
 MainWindow::~MainWindow() {
     runTimer_.stop();
+    viewTimer_.stop();
     host_.setOutput(nullptr);
     if (host_.cpu()) host_.cpu()->onSerialByte = nullptr;
     host_.unloadModule();

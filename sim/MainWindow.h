@@ -6,7 +6,8 @@
 // No slice starts while a modal dialog or another nested event loop runs
 // (a module's message box during a slice included). The module's
 // window-update callbacks run about ten times a second while running and once
-// at every stop.
+// at every stop. While stopped, the views follow the machine about ten times a
+// second (writes by the module and by the user's clicks in its windows).
 #pragma once
 
 #include "sim/Headless.h"
@@ -91,6 +92,7 @@ private:
     QString firmwarePath_;
 
     QTimer runTimer_;
+    QTimer viewTimer_;   // the views follow the machine while stopped
     QElapsedTimer sinceUpdate_;
     uint64_t sliceStates_ = 10'000;
     bool running_ = false;

@@ -8,19 +8,27 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "Display.h"
 #include "kit/Controls.h"
 #include "kit/ListCtrl.h"
 #include "kit/TestSupport.h"
+#include "chips/DevicePCF8574.h"
 #include "res/DeviceDlgTemplate.h"
+#include "res/DeviceListMenu.h"
 
 namespace {
 
@@ -129,11 +137,47 @@ protected:
         gui::settle();
     }
 
+    // The main window's Virtual registers table: the value shown for name.
+    QString ShownVtreg(const QString& name)
+    {
+        auto* table = main->findChild<QTableWidget*>();
+        if (!table) return {};
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0) && table->item(row, 0)->text() == name) return table->item(row, 2)->text();
+        return {};
+    }
+
+    QString ActualVtreg(const char* name)
+    {
+        uint32_t value = 0;
+        if (!main->host().readVtreg(main->host().findVtreg(name), value)) return {};
+        return QString("0x%1").arg(value, 2, 16, QChar('0')).toUpper().replace("0X", "0x");
+    }
+
+    // The device list's context menu: picks the command in it.
+    void ListCommand(int command)
+    {
+        kit::Window* list = DeviceList();
+        ASSERT_NE(list, nullptr);
+        auto* rows = gui::childOfKind<kit::ListCtrl>(*list);
+        ASSERT_NE(rows, nullptr);
+        const int count = rows->getItemCount();
+        const kit::Point below{10, (count ? rows->getItemRect(count - 1).bottom : 30) + 20};
+        kit::test::ScopedPopupMenuHook pick([command](const kit::Menu&, kit::Point) { return command; });
+        kit::test::moveMouse(*rows, below);
+        kit::test::rightClick(*rows, below);
+        kit::test::processEvents();
+    }
+
     void CloseMain()
     {
         QCloseEvent close;
         QApplication::sendEvent(main.get(), &close);
         EXPECT_TRUE(close.isAccepted());
+        // The program would end now; the next test's modal runs must not
+        // end at once: a run of the application's loop clears the exit.
+        QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+        QApplication::exec();
     }
 
     QTemporaryDir scratch;
@@ -178,6 +222,87 @@ TEST_F(Simulator, FirstShowOfTheDeviceWindowIsCollapsedWithItsIconAndItsLogFollo
     CloseMain();
     EXPECT_TRUE(QFile::exists(ini)) << "the device list's close processing wrote WinPos.ini";
     EXPECT_FALSE(main->host().moduleLoaded());
+}
+
+// Acts on the modal widget of that type once it is on the screen, from
+// inside its modal run.
+template <class Type> void WhenModal(std::function<void(Type*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* modal = qobject_cast<Type*>(QApplication::activeModalWidget());
+        if (!modal || !gui::isExposed(modal)) return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start();
+}
+
+// The Load command's dialog takes any name; the reader reports what it
+// cannot open, and a loaded file's devices show in the main window at once.
+TEST_F(Simulator, LoadTakesAnyNameAndTheNewDevicesShowInTheMainWindow)
+{
+    Launch();
+    PickPeripheral();
+    kit::Window* list = DeviceList();
+    ASSERT_NE(list, nullptr);
+    const QString missing = project + "/missing.I2C";
+    std::string refusal;
+    bool taken = false;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            refusal = box->text().toStdString();
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(missing);
+        static_cast<QDialog*>(dialog)->accept();   // as its Open button does
+        taken = !dialog->isVisible();
+        if (!taken) dialog->reject();
+    });
+    ListCommand(ID_FILE_LOAD);
+    EXPECT_TRUE(gui::waitFor([&] { return !refusal.empty(); }));
+    EXPECT_TRUE(taken) << "the dialog refused the name: " << refusal;
+    EXPECT_NE(refusal.find("missing.I2C"), std::string::npos) << refusal;
+    EXPECT_NE(list->getWindowText().find("missing.I2C"), std::string::npos)
+        << "the name stays the current set-up file: " << list->getWindowText();
+
+    ASSERT_TRUE(QFile::copy(project + "/PCF8574.I2C", project + "/second.I2C"));
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(project + "/second.I2C");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ListCommand(ID_FILE_LOAD);
+    EXPECT_TRUE(gui::waitFor([&] { return !ShownVtreg("PCF8574_IO_1").isEmpty(); }));
+    EXPECT_TRUE(gui::waitFor([&] { return !ShownVtreg("I2C_SDA_1").isEmpty(); }));
+}
+
+// While the simulation is stopped, a pin the user unticks in the device
+// window shows in the main window's registers without a command.
+TEST_F(Simulator, MainWindowFollowsTheMachineWhileStopped)
+{
+    Launch();
+    PickPeripheral();
+    DoubleClickDeviceRow();
+    kit::Window* device = DeviceWindow();
+    ASSERT_NE(device, nullptr) << kit::dumpAllWindows();
+    RunFor(200'000);
+    ASSERT_FALSE(main->running());
+
+    int bit = 0;
+    auto* box = dynamic_cast<kit::Button*>(device->getDlgItem(pcf8574::PinBox(bit)));
+    for (; bit < 8 && !(box && box->getCheck() == 1); ++bit)
+        box = dynamic_cast<kit::Button*>(device->getDlgItem(pcf8574::PinBox(bit + 1)));
+    ASSERT_LT(bit, 8) << "a pin that reads 1";
+    const QString io = ShownVtreg("PCF8574_IO_0");
+    const QString port3 = ShownVtreg("PORT3");
+    ASSERT_EQ(io, ActualVtreg("PCF8574_IO_0"));
+    ASSERT_TRUE(kit::test::clickControl(*device, int(pcf8574::PinBox(bit))));
+    ASSERT_NE(ActualVtreg("PCF8574_IO_0"), io) << "the pin is held low";
+    EXPECT_TRUE(gui::waitFor([&] { return ShownVtreg("PCF8574_IO_0") == ActualVtreg("PCF8574_IO_0"); }));
+    EXPECT_TRUE(gui::waitFor([&] { return ShownVtreg("PORT3") == ActualVtreg("PORT3"); }));
+    EXPECT_NE(ShownVtreg("PORT3").toStdString(), port3.toStdString()) << "the interrupt line went low";
 }
 
 }  // namespace
