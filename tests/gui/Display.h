@@ -9,11 +9,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kit/Inspect.h"
 #include "kit/Window.h"
@@ -71,6 +74,43 @@ template <class Kind> Kind* childOfKind(kit::Window& window)
     for (kit::Window* c : window.children())
         if (auto* k = dynamic_cast<Kind*>(c)) return k;
     return nullptr;
+}
+
+// What xprop says of a property of a window (0: the root window).
+inline QString xprop(WId window, const QString& property)
+{
+    QProcess xprop;
+    QStringList args = window ? QStringList{"-id", QString::number(window)} : QStringList{"-root"};
+    xprop.start("xprop", args << property);
+    xprop.waitForFinished(30000);
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+// The window ids of a property's value ("... # 0x400006, 0x400018").
+inline std::vector<WId> windowIds(const QString& text)
+{
+    std::vector<WId> ids;
+    const qsizetype hash = text.indexOf('#');
+    if (hash < 0) return ids;
+    for (const QString& part : text.mid(hash + 1).split(',', Qt::SkipEmptyParts))
+        ids.push_back(WId(part.trimmed().toULongLong(nullptr, 16)));
+    return ids;
+}
+
+// The window the X server knows as the owner of w (WM_TRANSIENT_FOR), or 0.
+inline WId transientFor(const QWidget& w)
+{
+    const std::vector<WId> ids = windowIds(xprop(w.winId(), "WM_TRANSIENT_FOR"));
+    return ids.empty() ? 0 : ids.front();
+}
+
+// Whether the window manager stacks upper above lower.
+inline bool isAbove(const QWidget& upper, const QWidget& lower)
+{
+    const std::vector<WId> stack = windowIds(xprop(0, "_NET_CLIENT_LIST_STACKING"));   // bottom first
+    const auto up = std::find(stack.begin(), stack.end(), upper.winId());
+    const auto low = std::find(stack.begin(), stack.end(), lower.winId());
+    return up != stack.end() && low != stack.end() && up > low;
 }
 
 // Where the tests leave their pictures: the build directory.

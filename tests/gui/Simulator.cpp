@@ -200,6 +200,14 @@ TEST_F(Simulator, FirstShowOfTheDeviceWindowIsCollapsedWithItsIconAndItsLogFollo
     ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
     EXPECT_TRUE(IsCollapsed(*device)) << "first show";
     EXPECT_TRUE(HasAdvanceIcon(*device)) << "first show";
+    // Owned by the list: above it, also when the list is clicked.
+    EXPECT_EQ(gui::transientFor(*device->widget()), list->widget()->winId());
+    if (gui::withWindowManager()) {
+        kit::test::leftClick(*gui::childOfKind<kit::ListCtrl>(*list), {10, 5});
+        list->widget()->activateWindow();
+        gui::settle();
+        EXPECT_TRUE(gui::isAbove(*device->widget(), *list->widget()));
+    }
 
     RunFor(200'000);
     ASSERT_TRUE(kit::test::clickControl(*device, IDC_DEV_ADVANCE));
