@@ -250,20 +250,6 @@ int Dialog::doModal() {
     return r;
 }
 
-namespace {
-// Before its first show a window's frame is not known yet: the owner's, or
-// another shown window's, tells what the window manager will add.
-QMargins expectedFrame(const QWidget* w, const QWidget* owner) {
-    QMargins frame = detail::frameMargins(w);
-    if (frame.isNull() && owner) frame = detail::frameMargins(owner);
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (!frame.isNull()) break;
-        if (other != w && other->isVisible()) frame = detail::frameMargins(other);
-    }
-    return frame;
-}
-}  // namespace
-
 // A modal dialog box appears centred over its owner (over the screen when it
 // has none), wholly on that screen, its frame included.
 void Dialog::centreOverOwner() {
@@ -274,7 +260,7 @@ void Dialog::centreOverOwner() {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QRect over = owner ? owner->frameGeometry() : area;
-    const QMargins frame = expectedFrame(w, owner);
+    const QMargins frame = detail::expectedFrame(w, owner);
     const QSize outer = w->size().grownBy(frame);
     QRect place(QPoint(0, 0), outer);
     place.moveCenter(over.center());

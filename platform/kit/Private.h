@@ -87,6 +87,10 @@ inline QMargins frameMargins(const QWidget* w) {
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
 }
+// The frame a top-level widget has, or will have once shown: before its first
+// show the frame is not known yet, and the owner's, or another shown
+// window's, tells what the window manager will add.
+QMargins expectedFrame(const QWidget* w, const QWidget* owner = nullptr);
 void setWindowProperty(QWidget* w, Window* window);
 
 // Hooks (TestSupport.cpp).

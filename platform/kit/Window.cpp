@@ -32,6 +32,16 @@ void setWindowProperty(QWidget* w, Window* window) {
     w->setProperty(kWindowProperty, QVariant::fromValue(quintptr(window)));
 }
 
+QMargins expectedFrame(const QWidget* w, const QWidget* owner) {
+    QMargins frame = frameMargins(w);
+    if (frame.isNull() && owner) frame = frameMargins(owner);
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (!frame.isNull()) break;
+        if (other != w && other->isVisible() && !other->isMinimized()) frame = frameMargins(other);
+    }
+    return frame;
+}
+
 bool isOffscreen() {
     const QString name = QGuiApplication::platformName();
     return name == "offscreen" || name == "minimal";
@@ -154,10 +164,12 @@ private:
 
 }  // namespace
 
-static Qt::WindowFlags topLevelFlags(unsigned style) {
+// An owned window is a dialog-type window: on X11 that makes it a transient
+// for its owner, which the window manager keeps above the owner.
+static Qt::WindowFlags topLevelFlags(unsigned style, bool owned) {
     Qt::WindowFlags f;
     if ((style & ws::Caption) == ws::Caption) {
-        f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        f = (owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (style & ws::SysMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (style & ws::MinimizeBox) f |= Qt::WindowMinimizeButtonHint;
         if (style & ws::MaximizeBox) f |= Qt::WindowMaximizeButtonHint;
@@ -180,7 +192,7 @@ bool Window::create(const std::string& text, unsigned style, const Rect& rect, W
     QWidget* w = createWidget(child ? parentWidget : nullptr);
     if (!w) return false;
     if (!child) {
-        w->setParent(parentWidget, topLevelFlags(style));
+        w->setParent(parentWidget, topLevelFlags(style, parentWidget != nullptr));
         if (!((style & ws::Caption) == ws::Caption)) w->setAttribute(Qt::WA_ShowWithoutActivating);
         w->setFont(dialogFont());
     }
@@ -199,6 +211,10 @@ bool Window::create(const std::string& text, unsigned style, const Rect& rect, W
         // The platform window exists from now on, so the frame is known
         // before the first show and window rectangles include it.
         w->winId();
+        // Hidden by choice: Qt would otherwise count a window of its own
+        // under a parent as shown once that parent shows, and the first
+        // showWindow would then send no show-window message.
+        w->hide();
         w->move(x, y);
         w->resize(std::max(cx, 1), std::max(cy, 1));
         registerTopLevel();
@@ -453,7 +469,7 @@ QFont Window::getFont() const { return widget_ ? widget_->font() : QFont(); }
 
 Rect Window::getWindowRect() const {
     if (!widget_) return {};
-    if (topLevel_) return fromQRect(widget_->frameGeometry());
+    if (topLevel_) return fromQRect(widget_->geometry().marginsAdded(detail::expectedFrame(widget_)));
     return fromQRect(QRect(widget_->mapToGlobal(QPoint(0, 0)), widget_->size()));
 }
 
@@ -486,11 +502,16 @@ void Window::moveWindow(int x, int y, int cx, int cy, bool repaint) {
     if (!widget_) return;
     boundPlace(x, y, cx, cy, topLevel_);
     if (topLevel_) {
-        const QSize extra = widget_->frameGeometry().size() - widget_->geometry().size();
+        // The rectangle is the frame's, as getWindowRect gives it: what is
+        // stored from one is restored to the same place. The client's
+        // geometry is set, whose meaning does not depend on the window
+        // manager.
+        const QMargins frame = detail::expectedFrame(widget_);
         widget_->setMinimumSize(0, 0);
         widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        widget_->move(x, y);
-        widget_->resize(std::max(cx - extra.width(), 1), std::max(cy - extra.height(), 1));
+        widget_->setGeometry(x + frame.left(), y + frame.top(),
+                             std::max(cx - frame.left() - frame.right(), 1),
+                             std::max(cy - frame.top() - frame.bottom(), 1));
     } else {
         widget_->setGeometry(x, y, cx, cy);
     }

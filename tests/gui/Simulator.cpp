@@ -232,6 +232,36 @@ TEST_F(Simulator, FirstShowOfTheDeviceWindowIsCollapsedWithItsIconAndItsLogFollo
     EXPECT_FALSE(main->host().moduleLoaded());
 }
 
+QString WindowInfo(const QString& ini)
+{
+    QFile file(ini);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    for (const QString& line : QString::fromLatin1(file.readAll()).split('\n'))
+        if (line.startsWith("IDC_LISTI2C=") && line.count(',') == 3) return line.trimmed();
+    return {};
+}
+
+// What is saved is what is restored: opening and closing the device list
+// without moving it leaves its place in WinPos.ini as it was.
+TEST_F(Simulator, TheDeviceListReopensWhereItWasClosed)
+{
+    Launch();
+    const QString ini = project + "/WinPos.ini";
+    const QString stored = WindowInfo(ini);
+    ASSERT_FALSE(stored.isEmpty());
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        PickPeripheral();   // open
+        kit::Window* list = DeviceList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(list->widget()); }));
+        gui::settle();
+        PickPeripheral();   // and close
+        EXPECT_EQ(DeviceList(), nullptr);
+        EXPECT_EQ(WindowInfo(ini).toStdString(), stored.toStdString());
+    }
+}
+
 // Acts on the modal widget of that type once it is on the screen, from
 // inside its modal run.
 template <class Type> void WhenModal(std::function<void(Type*)> act)

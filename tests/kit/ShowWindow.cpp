@@ -4,12 +4,15 @@
 // shown. The same program runs offscreen (label kit) and on an X server
 // (label gui).
 #include "kit/Dialog.h"
+#include "kit/Graphics.h"
 #include "kit/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <QWindow>
 
@@ -150,6 +153,27 @@ TEST(ShowWindow, AnOwnedWindowHiddenByItsUserStaysHiddenWhenItsOwnerShowsAgain) 
     ASSERT_EQ(owned.messages.size(), 3u);
     EXPECT_TRUE(owned.messages.back().show);
     EXPECT_FALSE(owned.messages.back().visibleThen);
+}
+
+// Painting straight onto a window (a tip) goes with the next show: every
+// show repaints the window as a whole.
+TEST(ShowWindow, AShowErasesWhatWasPaintedStraightOntoTheWindow) {
+    Recorder w;
+    ASSERT_TRUE(w.createDialog());
+    w.showWindow(kit::SwShowNormal);
+    ASSERT_TRUE(exposed(w));
+    const kit::Rect tip{10, 10, 60, 30};
+    w.getDC()->fillSolidRect(tip, kit::rgb(255, 255, 225));
+    kit::test::processEvents();
+    ASSERT_TRUE(w.hasDirectPaint(tip));
+    w.showWindow(kit::SwHide);
+    kit::test::processEvents();
+    w.showWindow(kit::SwShowNormal);
+    ASSERT_TRUE(exposed(w));
+    kit::test::processEvents();
+    EXPECT_FALSE(w.hasDirectPaint(tip));
+    const QImage shot = w.widget()->grab().toImage();
+    EXPECT_NE(shot.pixelColor(20, 20), QColor(255, 255, 225)) << "the tip is not on the screen either";
 }
 
 }  // namespace
