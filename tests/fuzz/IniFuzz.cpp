@@ -3,17 +3,15 @@
 // asked for, and a remembered set-up file only ever inside the project
 // directory.
 //   fuzz_IniFuzz -dict=tests/fuzz/IniFuzz.dict CORPUS tests/fuzz/seeds/IniFuzz
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "agsi/agsi.h"
 #include "host/HostLink.h"
 #include "kit/Ini.h"
@@ -21,27 +19,10 @@
 
 namespace {
 
-// The project directory of this run; it lives to the end of the process and
-// is removed then.
-const std::string& ProjectDir()
-{
-    static const std::string* const dir = [] {
-        auto* path = new std::string(
-            (std::filesystem::temp_directory_path() / ("wendra-inifuzz-" + std::to_string(::getpid()))).string() + "/");
-        std::filesystem::create_directories(*path);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ProjectDir(), ignored);
-        });
-        return path;
-    }();
-    return *dir;
-}
-
 void PointHostAtProject()
 {
     static std::vector<uint8_t> hostData(HOST_DATA_PROJECT_DIR + sizeof(const char*));
-    const char* text = ProjectDir().c_str();
+    const char* text = fuzz::ScratchDir().c_str();
     std::memcpy(hostData.data() + HOST_DATA_PROJECT_DIR, &text, sizeof text);
     g_hostExtInfo.hostData = hostData.data();
 }
@@ -64,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CWinPosStore store(nullptr);
     const std::string remembered = store.Load("IDC_LISTI2C");
     if (!remembered.empty()) {
-        if (remembered.compare(0, ProjectDir().size(), ProjectDir()) != 0)
+        if (remembered.compare(0, fuzz::ScratchDir().size(), fuzz::ScratchDir()) != 0)
             std::abort();
-        if (remembered.find('/', ProjectDir().size()) != std::string::npos)
+        if (remembered.find('/', fuzz::ScratchDir().size()) != std::string::npos)
             std::abort();
     }
     return 0;
