@@ -1,0 +1,187 @@
+// Simulated seconds per wall second of the whole system as a user runs it:
+// wendra-sim --headless (the host's event loop, the device list shown on the
+// offscreen platform, with --show-devices every device window shown with its
+// log) on SDCC firmware that bit-bangs a write and a read to each of 16 port
+// expanders in turn (tests/sim/firmware/expanders.c), with 1, 4 or 16 of them
+// on the bus. Beside it, in every iteration, ucsim (s51) runs the same
+// firmware with no device to its own stop (about 10 simulated seconds);
+// x_s51 is our rate over that one.
+//
+// Each iteration runs wendra-sim twice, for kShort and kLong simulated
+// seconds, and takes the difference: start-up (Qt, firmware, module, set-up
+// file) and the final window dump fall out. Left out: painting on a real
+// screen (offscreen, nothing reaches a display), the GUI main window's slice
+// pacing, and s51's own start-up (tiny against its run).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFirmware = std::string(WENDRA_FIRMWARE_DIR) + "/expanders/expanders.ihx";
+const std::string kSimulator = fs::path(WENDRA_FIRMWARE_DIR).parent_path().string() + "/wendra-sim";
+constexpr double kShort = 1.0;   // simulated seconds
+constexpr double kLong = 4.0;
+constexpr uint8_t kAddresses[16] = {0x40, 0x42, 0x44, 0x46, 0x48, 0x4A, 0x4C, 0x4E,
+                                    0x70, 0x72, 0x74, 0x76, 0x78, 0x7A, 0x7C, 0x7E};
+
+std::string pinLines(uint8_t mask, const char* role, const char* symbol)
+{
+    std::ostringstream out;
+    out << std::hex << "Address.Mask: 0x207\r\nAddress.Name: P1\r\nAddress.val: 0xf0000090\r\n"
+        << "Address.type: 0x3\r\nAddress.Ok: 1\r\nSFR: 1\r\nVTREG: 0\r\nvalue: 0x" << unsigned(mask)
+        << "\r\nMASK: 0x" << unsigned(mask) << "\r\nlength: 0\r\nSymbolName: " << role << "\r\nSymbol: " << symbol
+        << "\r\n";
+    return out.str();
+}
+
+const char* const kUnwired = "Address.Mask: 0x0\r\nAddress.Name: \r\nAddress.val: 0x0\r\nAddress.type: 0xff\r\n"
+                             "Address.Ok: 0\r\nSFR: 0\r\nVTREG: 0\r\nvalue: 0x0\r\nMASK: 0x0\r\nlength: 0\r\n"
+                             "SymbolName: \r\nSymbol: \r\n";
+
+// A set-up file with the first `count` expanders of the firmware's round.
+std::string setupFile(int count)
+{
+    std::ostringstream out;
+    for (int i = 0; i < count; ++i) {
+        const bool a = kAddresses[i] >= 0x70;
+        out << "//************** new device ******************\r\n[SCL_Info]\r\nDevName: "
+            << (a ? "PCF8574A" : "PCF8574") << "\r\nDevType: I/O-Expander\r\nDevAddr: 0x" << std::hex
+            << unsigned(kAddresses[i]) << std::dec << "\r\n"
+            << pinLines(0x40, "SCL", "P1.6") << "\r\n[SDA_Info]\r\n" << pinLines(0x80, "SDA", "P1.7")
+            << "\r\n[ADD1_Info]\r\n" << kUnwired << "\r\n[ADD2_Info]\r\n" << kUnwired;
+    }
+    return out.str();
+}
+
+bool writeProject(const fs::path& dir, int devices)
+{
+    fs::create_directories(dir);
+    std::ofstream setup(dir / "Bench.I2C", std::ios::binary | std::ios::trunc);
+    setup << setupFile(devices);
+    std::ofstream ini(dir / "WinPos.ini", std::ios::binary | std::ios::trunc);
+    ini << "[Version]\r\nVersion=0.1\r\n\r\n[Window Info]\r\nIDC_LISTI2C=3c, 1a4, 28, 2a8\r\n\r\n"
+        << "[Project Info]\r\nIDC_LISTI2C=Bench.I2C\r\n";
+    return setup.good() && ini.good();
+}
+
+// Runs a shell command; its wall time in seconds, or a negative value when it
+// failed. Its standard output is kept in `output` when asked for.
+double timedRun(const std::string& command, std::string* output = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    std::string text;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        if (output)
+            text.append(buffer, n);
+    const int rc = pclose(pipe);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (output)
+        *output = text;
+    return rc == 0 ? wall : -1;
+}
+
+struct Rate {
+    double simulated = 0;   // seconds
+    double wall = 0;
+};
+
+// s51 to the firmware's stop, or an empty rate without s51.
+Rate runS51()
+{
+    const std::string s51 = S51_EXECUTABLE;
+    if (s51.empty() || !fs::exists(s51))
+        return {};
+    std::string output;
+    const double wall =
+        timedRun(s51 + " -X 12M -I 'if=xram[0xffff]' -e run '" + kFirmware + "' < /dev/null 2>&1", &output);
+    std::smatch m;
+    if (wall <= 0 || !std::regex_search(output, m, std::regex(R"(Simulated \d+ ticks \(([0-9.eE+-]+) sec\))")))
+        return {};
+    return {std::stod(m[1].str()), wall};
+}
+
+double runSimulator(const fs::path& project, bool showDevices, double seconds)
+{
+    std::ostringstream cmd;
+    cmd << "QT_QPA_PLATFORM=offscreen '" << kSimulator << "' --headless '" << kFirmware << "' --project '"
+        << project.string() << "' --open-devices " << (showDevices ? "--show-devices " : "") << "--for "
+        << seconds << " 2>&1 > /dev/null";
+    std::string errors;
+    const double wall = timedRun(cmd.str(), &errors);
+    if (wall < 0)
+        std::fprintf(stderr, "wendra-sim failed:\n%s", errors.c_str());
+    return wall;
+}
+
+void BM_Pipeline(benchmark::State& state)
+{
+    const int devices = int(state.range(0));
+    const bool shown = state.range(1) != 0;
+    if (!fs::exists(kFirmware) || !fs::exists(kSimulator)) {
+        state.SkipWithError(("needs " + kFirmware + " and " + kSimulator + " (build everything)").c_str());
+        return;
+    }
+    const fs::path project = fs::temp_directory_path() /
+                             ("wendra-bench-pipeline-" + std::to_string(::getpid()) + "-" + std::to_string(devices));
+    if (!writeProject(project, devices)) {
+        state.SkipWithError("cannot write the project directory");
+        return;
+    }
+    Rate ours, s51;
+    for (auto _ : state) {
+        const double shortRun = runSimulator(project, shown, kShort);
+        const double longRun = runSimulator(project, shown, kLong);
+        const Rate peer = runS51();
+        if (shortRun < 0 || longRun < 0) {
+            state.SkipWithError("wendra-sim failed (run it by hand with the same options)");
+            break;
+        }
+        if (peer.wall <= 0) {
+            state.SkipWithError("s51 (sdcc-ucsim) not found or failed");
+            break;
+        }
+        state.SetIterationTime(longRun - shortRun);
+        ours.simulated += kLong - kShort;
+        ours.wall += longRun - shortRun;
+        s51.simulated += peer.simulated;
+        s51.wall += peer.wall;
+    }
+    fs::remove_all(project);
+    if (ours.wall <= 0 || s51.wall <= 0)
+        return;
+    state.counters["sim_s_per_s"] = ours.simulated / ours.wall;
+    state.counters["s51_sim_s_per_s"] = s51.simulated / s51.wall;
+    state.counters["x_s51"] = (ours.simulated / ours.wall) / (s51.simulated / s51.wall);
+}
+// Arguments: devices, device windows shown.
+BENCHMARK(BM_Pipeline)
+    ->ArgNames({"devices", "shown"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({16, 0})
+    ->Args({16, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
