@@ -58,6 +58,42 @@ private:
     bool autoToggle_;
 };
 
+// A label that a hidden window may rewrite often (a chip's status at every
+// bus byte): while hidden it only keeps the newest text, and lays it out when
+// it is shown or painted (a grab paints a hidden window too).
+class LazyLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setTextWhenSeen(const std::string& text, bool noPrefix) {
+        pendingText_ = text;
+        pendingNoPrefix_ = noPrefix;
+        pending_ = true;
+        if (isVisible()) applyPending();
+    }
+    void dropPending() { pending_ = false; }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        applyPending();
+        QLabel::showEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        applyPending();
+        QLabel::paintEvent(e);
+    }
+
+private:
+    void applyPending() {
+        if (!pending_) return;
+        pending_ = false;
+        const QString t = detail::qs(pendingText_);
+        setText(pendingNoPrefix_ ? t : withoutPrefix(t));
+    }
+    bool pending_ = false;
+    bool pendingNoPrefix_ = false;
+    std::string pendingText_;
+};
+
 }  // namespace
 
 // --- Static ---
@@ -70,7 +106,7 @@ QWidget* Static::createWidget(QWidget* parentWidget) {
         f->setFrameShadow(QFrame::Sunken);
         return f;
     }
-    auto* l = new QLabel(parentWidget);
+    auto* l = new LazyLabel(parentWidget);
     l->setTextFormat(Qt::PlainText);
     return l;
 }
@@ -99,8 +135,13 @@ void Static::setWindowText(const std::string& text) {
     if (!l || !image_.isNull()) return;
     const unsigned type = getStyle() & ss::TypeMask;
     if (type == ss::Bitmap || type == ss::Icon) return;
+    const bool noPrefix = getStyle() & ss::NoPrefix;
+    if (auto* lazy = dynamic_cast<LazyLabel*>(l)) {
+        lazy->setTextWhenSeen(text, noPrefix);
+        return;
+    }
     const QString t = detail::qs(text);
-    l->setText((getStyle() & ss::NoPrefix) ? t : withoutPrefix(t));
+    l->setText(noPrefix ? t : withoutPrefix(t));
 }
 
 std::string Static::getWindowText() const { return text_; }
@@ -112,6 +153,7 @@ void Static::setBitmap(const QImage& image) {
             l->setPixmap(QPixmap());
             setWindowText(text_);
         } else {
+            if (auto* lazy = dynamic_cast<LazyLabel*>(l)) lazy->dropPending();
             l->setPixmap(QPixmap::fromImage(image));
         }
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QFontMetricsF>
 #include <QWidget>
 
@@ -279,6 +280,29 @@ TEST(DialogKeys, PreTranslationCanConsumeEnter) {
     EXPECT_EQ(s.edit.enters, 1);
     EXPECT_EQ(s.oks, 0);
     EXPECT_EQ(s.name, "abc") << "the bound control took the template control's place";
+}
+
+// A hidden window's label keeps its newest text for its readers at once and
+// shows it once the window is shown, or painted by a grab while hidden.
+TEST(DialogStatic, HiddenLabelShowsItsNewestTextWhenSeen) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    auto* label = qobject_cast<QLabel*>(s.getDlgItem(IdLabel)->widget());
+    ASSERT_NE(label, nullptr);
+    s.setDlgItemText(IdLabel, "first");
+    s.setDlgItemText(IdLabel, "&second");
+    EXPECT_EQ(s.getDlgItemText(IdLabel), "&second");
+    s.getDlgItem(IdLabel)->widget()->grab();
+    EXPECT_EQ(label->text(), "second");
+    s.setDlgItemText(IdLabel, "third");
+    s.showWindow(kit::SwShow);
+    EXPECT_EQ(label->text(), "third");
+    s.setDlgItemText(IdLabel, "fourth");
+    EXPECT_EQ(label->text(), "fourth") << "a shown label takes its text at once";
+    s.showWindow(kit::SwHide);
+    s.setDlgItemText(IdLabel, "fifth");
+    s.showWindow(kit::SwShow);
+    EXPECT_EQ(label->text(), "fifth");
 }
 
 TEST(DialogModeless, EndingHidesWithoutAShowMessageAndCloseBoxCancels) {
