@@ -1,7 +1,11 @@
 // Instructions per second of the 8051 core on a CPU-bound SDCC firmware,
 // beside ucsim (s51) on the same .ihx: corebench, and corebaud (the same work
 // with timer 1 running as the baud clock, as in firmware that prints). Both
-// stop when the firmware writes 's' to the simif cell at XDATA 0xFFFF.
+// stop when the firmware writes 's' to the simif cell at XDATA 0xFFFF. Every
+// row has the same counters: instructions and MIPS over all its iterations,
+// and x_s51, its rate over s51's on the same firmware in this run (s51 runs
+// once per firmware for the ratio, its small start-up included). Left out:
+// the module, the windows and the event loop (see bench_Pipeline).
 #include "sim/Cpu8051.h"
 #include "sim/Host.h"
 #include "sim/IntelHex.h"
@@ -12,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -82,29 +87,57 @@ std::vector<uint8_t> firmware(benchmark::State& state, const std::string& name) 
     return code;
 }
 
+struct Total {
+    uint64_t instructions = 0;
+    double seconds = 0;
+    void add(const Run& r) {
+        instructions += r.instructions;
+        seconds += r.seconds;
+    }
+    double mips() const { return seconds > 0 ? double(instructions) / seconds / 1e6 : 0; }
+};
+
+// s51's MIPS on a firmware (the instruction count is the core's), measured
+// once per firmware in this run; 0 without s51.
+double ucsimMips(const std::string& name, const std::vector<uint8_t>& code) {
+    static std::map<std::string, double> measured;
+    if (auto it = measured.find(name); it != measured.end()) return it->second;
+    const double seconds = runUcsimSeconds(name);
+    const double mips = seconds > 0 ? double(runCore(code).instructions) / seconds / 1e6 : 0;
+    measured[name] = mips;
+    return mips;
+}
+
+void report(benchmark::State& state, const Total& total, double peerMips) {
+    state.counters["instructions"] = double(total.instructions);
+    state.counters["MIPS"] = total.mips();
+    state.counters["x_s51"] = peerMips > 0 ? total.mips() / peerMips : 0;
+}
+
 void BM_CoreInstructions(benchmark::State& state, const char* name) {
     auto code = firmware(state, name);
     if (code.empty()) return;
-    Run run;
+    Total total;
     for (auto _ : state) {
-        run = runCore(code);
+        const Run run = runCore(code);
+        total.add(run);
         state.SetIterationTime(run.seconds);
     }
-    state.counters["instructions"] = double(run.instructions);
-    state.counters["MIPS"] = double(run.instructions) / run.seconds / 1e6;
+    report(state, total, ucsimMips(name, code));
 }
 BENCHMARK_CAPTURE(BM_CoreInstructions, corebench, "corebench")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_CoreInstructions, corebaud, "corebaud")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HostInstructions(benchmark::State& state, const char* name) {
-    if (firmware(state, name).empty()) return;
-    Run run;
+    auto code = firmware(state, name);
+    if (code.empty()) return;
+    Total total;
     for (auto _ : state) {
-        run = runHost(name);
+        const Run run = runHost(name);
+        total.add(run);
         state.SetIterationTime(run.seconds);
     }
-    state.counters["instructions"] = double(run.instructions);
-    state.counters["MIPS"] = double(run.instructions) / run.seconds / 1e6;
+    report(state, total, ucsimMips(name, code));
 }
 BENCHMARK_CAPTURE(BM_HostInstructions, corebench, "corebench")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_HostInstructions, corebaud, "corebaud")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -112,22 +145,21 @@ BENCHMARK_CAPTURE(BM_HostInstructions, corebaud, "corebaud")->UseManualTime()->U
 void BM_UcsimInstructions(benchmark::State& state, const char* name) {
     auto code = firmware(state, name);
     if (code.empty()) return;
-    Run core = runCore(code);  // same program, same instruction count
-    double seconds = 0;
+    const uint64_t instructions = runCore(code).instructions;  // same program, same count
+    Total total;
     for (auto _ : state) {
-        seconds = runUcsimSeconds(name);
+        const double seconds = runUcsimSeconds(name);
         if (seconds == 0) {
             state.SkipWithError("s51 (sdcc-ucsim) not found or failed");
             return;
         }
+        total.add({instructions, seconds});
         state.SetIterationTime(seconds);
     }
-    double ucsimMips = double(core.instructions) / seconds / 1e6;
-    state.counters["MIPS"] = ucsimMips;
-    state.counters["core_x_ucsim"] = (double(core.instructions) / core.seconds / 1e6) / ucsimMips;
+    report(state, total, total.mips());
 }
-BENCHMARK_CAPTURE(BM_UcsimInstructions, corebench, "corebench")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_UcsimInstructions, corebaud, "corebaud")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_UcsimInstructions, corebench, "corebench")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_UcsimInstructions, corebaud, "corebaud")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 // LM75A devices on the bus, and ucsim (s51) on the same firmware with no device.
 // The device runs read the devices from a set-up file through the device list
 // window, as a user's project does; windows are updated ten times per simulated
-// second, as the headless runner does.
+// second, as the headless runner does. x_ucsim is taken against the s51 runs
+// that BM_UcsimSpeed reports in the same run. Left out: the device windows
+// (never shown here; see bench_Pipeline) and painting on a real screen.
 #include "bench/QtBenchmarkMain.h"
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
@@ -113,9 +115,18 @@ Ucsim runUcsim() {
     return {std::stod(m[1].str()), wall};
 }
 
-const Ucsim& ucsimOnce() {
-    static const Ucsim result = runUcsim();
-    return result;
+// s51's runs of this program: BM_UcsimSpeed adds its runs here, and every
+// ratio to s51 is taken against these same runs (one run of its own when
+// the filter left BM_UcsimSpeed out).
+Ucsim& ucsimTotal() {
+    static Ucsim total;
+    return total;
+}
+
+const Ucsim& ucsimForRatio() {
+    Ucsim& total = ucsimTotal();
+    if (total.wall <= 0) total = runUcsim();
+    return total;
 }
 
 struct CurrentDirGuard {
@@ -126,6 +137,23 @@ struct CurrentDirGuard {
 void reportRate(benchmark::State& state, double simulated) {
     state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
+
+void BM_UcsimSpeed(benchmark::State& state) {
+    Ucsim& total = ucsimTotal();
+    for (auto _ : state) {
+        const Ucsim run = runUcsim();
+        if (run.wall <= 0) {
+            state.SkipWithError("s51 (ucsim) not found or failed; comparison skipped");
+            return;
+        }
+        state.SetIterationTime(run.wall);
+        total.simulated += run.simulated;
+        total.wall += run.wall;
+    }
+    state.counters["sim_s_per_s"] = total.simulated / total.wall;
+}
+// First, so that the device runs compare against these runs.
+BENCHMARK(BM_UcsimSpeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_SimSpeed(benchmark::State& state) {
     const int devices = int(state.range(0));
@@ -160,7 +188,7 @@ void BM_SimSpeed(benchmark::State& state) {
     }
     reportRate(state, simulated);
     state.counters["devices"] = devices;
-    const Ucsim& ucsim = ucsimOnce();
+    const Ucsim& ucsim = ucsimForRatio();
     if (ucsim.wall > 0 && simulated > 0) {
         // Our rate over ucsim's with no device, in the same run.
         state.counters["x_ucsim"] = benchmark::Counter(simulated / (ucsim.simulated / ucsim.wall),
@@ -168,22 +196,6 @@ void BM_SimSpeed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SimSpeed)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_UcsimSpeed(benchmark::State& state) {
-    double simulated = 0, wall = 0;
-    for (auto _ : state) {
-        const Ucsim run = runUcsim();
-        if (run.wall <= 0) {
-            state.SkipWithError("s51 (ucsim) not found or failed; comparison skipped");
-            return;
-        }
-        state.SetIterationTime(run.wall);
-        simulated += run.simulated;
-        wall += run.wall;
-    }
-    state.counters["sim_s_per_s"] = simulated / wall;
-}
-BENCHMARK(BM_UcsimSpeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
