@@ -445,8 +445,9 @@ TEST_F(PCF8583Test, ClockAlarmsByKind)
         EXPECT_EQ(m_chip->m_regs[0] & kAlarmFlag, 0);
         NextTick();
         EXPECT_EQ((m_chip->m_regs[0] & kAlarmFlag) != 0, c.fires);
-        if (c.control == kAlarmOn)
+        if (c.control == kAlarmOn) {
             EXPECT_EQ(IntAsserted(), c.fires && (c.alarmControl & 0x80) != 0);
+        }
         Write(0x00, {kStopped});  // clears the flag and releases INT
         EXPECT_EQ(IntVtreg(), 1u);
     }
