@@ -202,6 +202,7 @@ Qt::KeyboardModifiers qtMods(unsigned mods) {
     Qt::KeyboardModifiers m;
     if (mods & mk::Shift) m |= Qt::ShiftModifier;
     if (mods & mk::Control) m |= Qt::ControlModifier;
+    if (mods & AltModifier) m |= Qt::AltModifier;
     return m;
 }
 

@@ -121,7 +121,9 @@ void wheel(Window& w, int delta, Point pt = {});
 // Types text character by character into the control (key press with
 // the character, key release), giving it the focus first.
 void typeText(Window& control, const std::string& text);
-// Presses a virtual key (vk::) with mk::Shift / mk::Control modifiers.
+// Alt held, for pressKey (beside mk::Shift and mk::Control).
+constexpr unsigned AltModifier = 0x20u;
+// Presses a virtual key (vk::) with mk::Shift / mk::Control / AltModifier.
 void pressKey(Window& control, unsigned key, unsigned modifiers = 0);
 // Picks a system-menu item as the user would (OnSysCommand(id, 0)).
 bool chooseSysCommand(Window& w, unsigned id);

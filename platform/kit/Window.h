@@ -34,6 +34,7 @@
 
 class QWidget;
 class QEvent;
+class QKeyEvent;
 class QObject;
 
 namespace kit {
@@ -163,8 +164,9 @@ public:
     // The window's system menu (top-level windows with ws::SysMenu), which
     // code may append items to; nullptr otherwise. Shown from the small
     // menu button in the window's top-left corner (it appears while the
-    // mouse is over the free area there) and from a right click on the
-    // window's free area; a chosen item reaches OnSysCommand.
+    // mouse is over the free area there, as large as that area allows),
+    // from a right click on the window's free area and by Alt+Space; a
+    // chosen item reaches OnSysCommand.
     Menu* getSystemMenu();
     // Shows the system menu at a screen point (test hooks answer it).
     void trackSystemMenu(Point screenPt);
@@ -271,6 +273,8 @@ private:
     void installHooks(QWidget* w);
     void revealSystemMenuButton(bool overFreeCorner);
     void trackMouseForSystemMenuButton(QObject* watched, Point pt);
+    int freeCornerSize() const;
+    bool openSystemMenuByKey(const QKeyEvent& ke);
     void registerTopLevel();
     void unregisterTopLevel();
     detail::Overlay* overlay(bool create);

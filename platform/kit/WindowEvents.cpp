@@ -308,6 +308,8 @@ bool Window::handleEvent(QObject* watched, QEvent* event) {
 
 bool Window::dispatchKey(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
+    // Alt+Space opens the system menu, as on the classic system.
+    if (openSystemMenuByKey(*ke)) return true;
     const unsigned key = detail::virtualKeyOf(ke);
     const unsigned ch = detail::charOf(ke);
     unsigned flags = ke->isAutoRepeat() ? 0x4000u : 0u;

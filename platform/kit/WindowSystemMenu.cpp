@@ -4,8 +4,11 @@
 #include "kit/Menu.h"
 #include "kit/Private.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace kit {
 
@@ -13,10 +16,13 @@ namespace kit {
 
 namespace {
 // The menu button covers the window's top-left corner only while the mouse
-// is over the free area there (or over the button), so it never hides a
-// control that lies in the corner.
+// is over the free area there (or over the button), and only as far as that
+// area reaches, so it never hides a control that lies in the corner. Where
+// the free corner is too small for a button, Alt+Space and a right click on
+// the free area remain.
 constexpr int kSysMenuButtonSize = 12;
 constexpr int kSysMenuCorner = 16;
+constexpr int kSmallestSysMenuButton = 5;
 
 // Hides the button when the mouse leaves it.
 class SystemMenuButtonHider : public QObject {
@@ -36,12 +42,40 @@ void Window::revealSystemMenuButton(bool overFreeCorner) {
     if (overFreeCorner) sysMenuButton_->raise();
 }
 
+// The side of the largest square at the top-left corner that no shown
+// control covers, at most kSysMenuCorner.
+int Window::freeCornerSize() const {
+    int side = kSysMenuCorner;
+    for (const Window* c : children_) {
+        if (c->topLevel_ || !c->widget_ || c->widget_->isHidden()) continue;
+        const QRect g = c->widget_->geometry();
+        if (g.right() < 0 || g.bottom() < 0) continue;
+        side = std::min(side, std::max(g.left(), g.top()));
+    }
+    return std::max(side, 0);
+}
+
 void Window::trackMouseForSystemMenuButton(QObject* watched, Point pt) {
     Window* top = this;
     while (top && !top->topLevel_) top = top->parent_;
     if (!top) return;
     const bool freeArea = top == this && watched == widget_.data();
-    top->revealSystemMenuButton(freeArea && pt.x < kSysMenuCorner && pt.y < kSysMenuCorner);
+    const int corner = top->freeCornerSize();
+    const bool room = corner >= kSmallestSysMenuButton;
+    if (room && top->sysMenuButton_) {
+        const int side = std::min(kSysMenuButtonSize, corner);
+        top->sysMenuButton_->setGeometry(0, 0, side, side);
+    }
+    top->revealSystemMenuButton(room && freeArea && pt.x < corner && pt.y < corner);
+}
+
+bool Window::openSystemMenuByKey(const QKeyEvent& ke) {
+    if (ke.key() != Qt::Key_Space || (ke.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
+    Window* top = this;
+    while (top && !top->topLevel_) top = top->parent_;
+    if (!top || !top->getSystemMenu()) return false;
+    top->trackSystemMenu(top->clientToScreen(Point{0, 0}));
+    return true;
 }
 
 Menu* Window::getSystemMenu() {

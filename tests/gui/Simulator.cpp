@@ -262,6 +262,31 @@ TEST_F(Simulator, TheDeviceListReopensWhereItWasClosed)
     }
 }
 
+// The device list's free corner is a few pixels: Alt+Space opens its system
+// menu, and the corner button keeps off the list's header.
+TEST_F(Simulator, AltSpaceOpensTheDeviceListsSystemMenu)
+{
+    Launch();
+    PickPeripheral();
+    kit::Window* list = DeviceList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(list->widget()); }));
+    auto* rows = gui::childOfKind<kit::ListCtrl>(*list);
+    ASSERT_NE(rows, nullptr);
+    kit::test::moveMouse(*list, {1, 10});
+    auto* button = list->widget()->findChild<QWidget*>("kitSystemMenuButton");
+    EXPECT_TRUE(button == nullptr || !button->isVisible());
+
+    std::vector<std::string> items;
+    kit::test::ScopedPopupMenuHook hook([&](const kit::Menu& menu, kit::Point) {
+        for (int i = 0; i < menu.getMenuItemCount(); ++i) items.push_back(menu.getMenuString(unsigned(i), kit::mf::ByPosition));
+        return 0;
+    });
+    kit::test::pressKey(*rows, kit::vk::Space, kit::test::AltModifier);
+    EXPECT_NE(std::find(items.begin(), items.end(), "&About Wendra Simulation..."), items.end())
+        << ::testing::PrintToString(items);
+}
+
 // Acts on the modal widget of that type once it is on the screen, from
 // inside its modal run.
 template <class Type> void WhenModal(std::function<void(Type*)> act)

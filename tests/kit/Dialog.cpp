@@ -375,6 +375,33 @@ TEST(DialogSystemMenu, CornerButtonShowsOnlyOverTheFreeCorner) {
     EXPECT_FALSE(button->isVisible()) << "the mouse went onto a control";
 }
 
+// A control a few pixels from the corner leaves no room for the button
+// (the device list's list view); Alt+Space opens the menu wherever the
+// focus is.
+TEST(DialogSystemMenu, AltSpaceOpensItAndTheButtonKeepsOffANearControl) {
+    kit::DialogTemplate t = sampleTemplate();
+    t.controls.push_back({IdList + 1, ControlKind::ListView, 2, 0, 100, 20, "", kit::lvs::Report | kit::ws::Border});
+    kit::Dialog d(t);
+    ASSERT_TRUE(d.createDialog());
+    d.showWindow(kit::SwShow);
+    kit::test::processEvents();
+    auto* button = d.widget()->findChild<QWidget*>("kitSystemMenuButton");
+    ASSERT_NE(button, nullptr);
+    kit::test::moveMouse(d, {1, 8});
+    EXPECT_FALSE(button->isVisible()) << "it would cover the list's header";
+
+    int tracked = 0;
+    kit::test::ScopedPopupMenuHook hook([&](const kit::Menu& menu, kit::Point) {
+        ++tracked;
+        EXPECT_GT(menu.getMenuItemCount(), 0);
+        return 0;
+    });
+    kit::test::pressKey(*d.getDlgItem(IdName), kit::vk::Space, kit::test::AltModifier);
+    EXPECT_EQ(tracked, 1);
+    kit::test::pressKey(*d.getDlgItem(IdName), kit::vk::Space);
+    EXPECT_EQ(tracked, 1) << "a plain blank is typed";
+}
+
 TEST(DialogAnchors, AnchoredControlFollowsTheWindowSize) {
     Sample s(true);
     ASSERT_TRUE(s.createDialog());
