@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 std::optional<int> LeadingNumber(const std::string& text)
@@ -21,6 +22,14 @@ std::optional<int> LeadingNumber(const std::string& text)
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+std::optional<float> LeadingFloat(const std::string& text)
+{
+    float value = 0.0f;
+    if (std::sscanf(text.c_str(), "%f", &value) != 1)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<unsigned> ReadHexValue(const std::string& text, unsigned max)

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <optional>
 
 #include "base/Format.h"
+#include "base/NumberText.h"
 #include "bus/DeviceDlg.h"
 #include "host/HostLink.h"
 
@@ -126,10 +127,10 @@ std::string CDeviceDS1621::SetInputTemperature(std::string text)
         text.insert(0, 1, '-');
     }
     if (!text.empty()) {
-        float value = 0.0f;
-        if (std::sscanf(text.c_str(), "%f", &value) != 1)
+        const std::optional<float> value = LeadingFloat(text);
+        if (!value)
             return "No allowed value";
-        m_fInput = value;
+        m_fInput = *value;
     }
     m_byConfig = uint8_t(m_byConfig & ~(kThf | kTlf));
     if (m_fInput < Degrees(m_nTL))

@@ -4,9 +4,10 @@
 #include <bit>
 #include <climits>
 #include <cmath>
-#include <cstdio>
+#include <optional>
 
 #include "base/Format.h"
+#include "base/NumberText.h"
 #include "bus/DeviceDlg.h"
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
@@ -179,7 +180,7 @@ void CDeviceLM75A::DefineTempVtreg()
     const std::string name = Format("LM75A_TEMP_%d", m_pWnd->m_nId);
     g_lm75aTempValue = m_fInput;
     m_hTempVtreg = DefineWatchedVtreg(name, AGSI_VTR_FLOAT, std::bit_cast<uint32_t>(m_fInput), LM75ATempWatchProc);
-    m_tip.AddTip(kInputEdit, {"VTREG:", name}, kTipBackColor, kTipTextColor);
+    AddVtregTip(m_tip, kInputEdit, name);
 }
 
 std::string CDeviceLM75A::OnEditValue(unsigned int id, std::string text)
@@ -188,9 +189,9 @@ std::string CDeviceLM75A::OnEditValue(unsigned int id, std::string text)
         return "wrong Editelement";
     // Only a finite number is a temperature; a NaN or infinity in the
     // register is replaced by the input.
-    float value = 0.0f;
-    if (std::sscanf(text.c_str(), "%f", &value) == 1 && std::isfinite(value))
-        m_fInput = value;
+    const std::optional<float> value = LeadingFloat(text);
+    if (value && std::isfinite(*value))
+        m_fInput = *value;
     g_lm75aTempValue = ReadFloatVtreg(m_hTempVtreg);
     if (g_lm75aTempValue != m_fInput) {
         g_lm75aTempValue = m_fInput;
@@ -319,11 +320,9 @@ void CDeviceLM75A::CommitSetPoint()
 
 void CDeviceLM75A::OnWriteTimer()
 {
-    const bool running = m_pWnd->m_bBusy == 1;
-    EndWriteCycle(*m_pWnd, TimerSlot(g_timerLM75AWrite, m_pWnd->m_nId));
     // The pending set point is written at the end of its cycle, so that it is
     // not lost when no deferred stop comes during the cycle.
-    if (running)
+    if (EndWriteCycle(*m_pWnd, TimerSlot(g_timerLM75AWrite, m_pWnd->m_nId)))
         CommitSetPoint();
 }
 

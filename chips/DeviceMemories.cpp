@@ -300,9 +300,7 @@ void CSerialEeprom::OnStop()
 
 void CSerialEeprom::CompleteWrite()
 {
-    const bool running = m_pWnd->m_bBusy == 1;
-    EndWriteCycle(*m_pWnd, m_timer);
-    if (running && m_bPageDirty == 1)
+    if (EndWriteCycle(*m_pWnd, m_timer) && m_bPageDirty == 1)
         CommitPage();
 }
 

@@ -2,9 +2,10 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdio>
+#include <optional>
 
 #include "base/Format.h"
+#include "base/NumberText.h"
 #include "bus/DeviceDlg.h"
 #include "chips/VirtualRegister.h"
 #include "host/HostLink.h"
@@ -169,7 +170,7 @@ void CDevicePCF8591::DefineVtregs()
         const std::string name = Format(r.name, m_pWnd->m_nId);
         *r.handle = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_FLOAT, r.initial);
         WriteFloatVtreg(*r.handle, r.value);
-        m_tip.AddTip(r.tipId, {"VTREG:", name}, kTipBackColor, kTipTextColor);
+        AddVtregTip(m_tip, r.tipId, name);
     }
     const std::pair<AgsiVtrHandle, AgsiCallback> watches[] = {
         {m_hVrefVtreg, PCF8591VrefWatchProc}, {m_hVagndVtreg, PCF8591VagndWatchProc},
@@ -310,9 +311,8 @@ std::string CDevicePCF8591::OnEditValue(unsigned int id, std::string text)
     float* field = FieldOf(id);
     if (field == nullptr)
         return CChipModel::OnEditValue(id, text);
-    float value = 0.0f;
-    if (std::sscanf(text.c_str(), "%f", &value) == 1)
-        *field = value;
+    if (const std::optional<float> value = LeadingFloat(text))
+        *field = *value;
     if (id == kVrefEdit || id == kVagndEdit)
         ShowOutput();
     WriteFloatVtreg(VtregOf(id), *field);

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "bus/InfoTip.h"
 #include "host/HostLink.h"
 
 AgsiVtrHandle DefineWatchedVtreg(const std::string& name, uint32_t type, uint32_t value,
@@ -33,4 +34,9 @@ float ReadFloatVtreg(AgsiVtrHandle handle)
 void WriteFloatVtreg(AgsiVtrHandle handle, float value)
 {
     WriteVtreg(handle, std::bit_cast<uint32_t>(value));
+}
+
+void AddVtregTip(CInfoTip& tip, unsigned int id, const std::string& name)
+{
+    tip.AddTip(id, {"VTREG:", name}, kTipBackColor, kTipTextColor);
 }

@@ -43,9 +43,11 @@ bool BeginWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer)
     return true;
 }
 
-void EndWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer)
+bool EndWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer)
 {
+    const bool running = wnd.m_bBusy == 1;
     if (timer != 0)
         g_hostFuncs.AgsiSetTimer(timer, AGSI_TIMER_STOP);
     wnd.m_bBusy = 0;
+    return running;
 }

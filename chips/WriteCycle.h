@@ -26,5 +26,6 @@ void OfferWriteCycle(CDeviceDlg& wnd);
 bool BeginWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer);
 
 // The cycle is over (its timer fired, or it was cut short): stops the timer
-// and clears the window's busy flag.
-void EndWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer);
+// and clears the window's busy flag. True when a cycle was running, so that
+// its write completes now.
+bool EndWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer);
