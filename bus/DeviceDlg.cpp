@@ -414,3 +414,9 @@ void CDeviceDlg::OnMouseMove(unsigned flags, kit::Point pt)
     kit::Dialog::OnMouseMove(flags, pt);
 }
 
+void CDeviceDlg::OnMouseLeave()
+{
+    if (m_pDevice != nullptr)
+        m_pDevice->OnMouseOver(0);
+}
+

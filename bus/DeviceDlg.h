@@ -111,6 +111,8 @@ public:
     bool OnCommand(int id, int code) override;
     void OnSysCommand(unsigned id, long param) override;
     void OnMouseMove(unsigned flags, kit::Point pt) override;
+    // The mouse left the window: as over the window itself, no tip stays.
+    void OnMouseLeave() override;
     void OnMove(int x, int y) override;
     void OnSize(int type, int cx, int cy) override;
     void OnClearAll();

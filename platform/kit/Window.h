@@ -194,6 +194,9 @@ public:
     // x, y: client origin in screen (top-level) or parent coordinates.
     virtual void OnMove(int x, int y);
     virtual void OnMouseMove(unsigned flags, Point pt);
+    // Sent to a top-level window when the mouse leaves it (its children
+    // included), as the classic system's tracked mouse-leave message.
+    virtual void OnMouseLeave();
     virtual void OnLButtonDown(unsigned flags, Point pt);
     virtual void OnLButtonUp(unsigned flags, Point pt);
     virtual void OnLButtonDblClk(unsigned flags, Point pt);

@@ -167,6 +167,7 @@ void Window::OnCancelMode() {}
 void Window::OnSize(int, int, int) {}
 void Window::OnMove(int, int) {}
 void Window::OnMouseMove(unsigned, Point) { runDefault(); }
+void Window::OnMouseLeave() {}
 void Window::OnLButtonDown(unsigned, Point) { runDefault(); }
 void Window::OnLButtonUp(unsigned, Point) { runDefault(); }
 void Window::OnLButtonDblClk(unsigned, Point) { runDefault(); }
@@ -280,7 +281,10 @@ bool Window::handleEvent(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::Leave:
-        if (watched == widget_.data() && topLevel_) revealSystemMenuButton(false);
+        if (watched == widget_.data() && topLevel_) {
+            revealSystemMenuButton(false);
+            OnMouseLeave();
+        }
         return false;
     case QEvent::Close:
         if (watched != widget_.data() || !topLevel_) return false;

@@ -287,6 +287,56 @@ TEST_F(Simulator, AltSpaceOpensTheDeviceListsSystemMenu)
         << ::testing::PrintToString(items);
 }
 
+// Shown while the firmware runs, the device window comes up collapsed with
+// its icon, and its log follows the run once expanded.
+TEST_F(Simulator, ADeviceWindowShownWhileTheSimulationRuns)
+{
+    Launch();
+    PickPeripheral();
+    main->run();
+    ASSERT_TRUE(gui::waitFor([&] { return main->host().states() > 100'000; }));
+    DoubleClickDeviceRow();
+    kit::Window* device = DeviceWindow();
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(main->running());
+    EXPECT_TRUE(IsCollapsed(*device));
+    EXPECT_TRUE(HasAdvanceIcon(*device));
+    ASSERT_TRUE(kit::test::clickControl(*device, IDC_DEV_ADVANCE));
+    EXPECT_TRUE(gui::waitFor([&] { return LogRows(*device) > 10; }));
+    main->stop();
+}
+
+// A pin's tip goes when the mouse leaves the window, and with a hide and a
+// show of the window.
+TEST_F(Simulator, APinTipGoesWhenTheMouseLeavesAndWhenTheWindowShowsAgain)
+{
+    Launch();
+    PickPeripheral();
+    DoubleClickDeviceRow();
+    kit::Window* device = DeviceWindow();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
+    const kit::Rect all = device->getClientRect();
+    auto showTip = [&] {
+        ASSERT_TRUE(kit::test::moveMouseOnto(*device, int(pcf8574::PinBox(3))));
+        gui::settle();
+        ASSERT_TRUE(device->hasDirectPaint(all)) << "the pin's tip is shown";
+    };
+    showTip();
+    EXPECT_TRUE(gui::saveScreen(gui::variantName("simulator-pin-tip") + ".png"));
+    QEvent leave(QEvent::Leave);   // as the window system sends it
+    QApplication::sendEvent(device->widget(), &leave);
+    gui::settle();
+    EXPECT_FALSE(device->hasDirectPaint(all)) << "the mouse left the window";
+
+    showTip();
+    DoubleClickDeviceRow();   // hide
+    DoubleClickDeviceRow();   // and show
+    device = DeviceWindow();
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->hasDirectPaint(all)) << "shown again, the window is repainted as a whole";
+}
+
 // Acts on the modal widget of that type once it is on the screen, from
 // inside its modal run.
 template <class Type> void WhenModal(std::function<void(Type*)> act)
