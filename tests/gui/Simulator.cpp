@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -27,6 +28,7 @@
 #include "kit/ListCtrl.h"
 #include "kit/TestSupport.h"
 #include "chips/DevicePCF8574.h"
+#include "bus/DeviceDlgIds.h"
 #include "res/DeviceDlgTemplate.h"
 #include "res/DeviceListMenu.h"
 
@@ -262,6 +264,72 @@ TEST_F(Simulator, TheDeviceListReopensWhereItWasClosed)
     }
 }
 
+// Acts on the modal widget of that type once it is on the screen, from
+// inside its modal run.
+template <class Type> void WhenModal(std::function<void(Type*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* modal = qobject_cast<Type*>(QApplication::activeModalWidget());
+        if (!modal || !gui::isExposed(modal)) return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start();
+}
+
+struct BoxSeen {
+    QRect frame;
+    QRect area;
+    std::string title;
+};
+
+// Runs a modal box of the module through open, reads where it stands,
+// leaves a picture of the screen and closes it with Escape.
+BoxSeen WhereTheBoxAppears(const std::function<void()>& open, const std::string& picture)
+{
+    BoxSeen seen;
+    WhenModal<QWidget>([&](QWidget* box) {
+        gui::settle();
+        seen.frame = box->frameGeometry();
+        seen.area = box->screen()->availableGeometry();
+        seen.title = box->windowTitle().toStdString();
+        EXPECT_TRUE(gui::saveScreen(gui::variantName(picture) + ".png"));
+        kit::Window* dialog = kit::Window::fromWidget(box);
+        ASSERT_NE(dialog, nullptr);
+        kit::test::pressKey(*dialog, kit::vk::Escape);
+    });
+    open();
+    return seen;
+}
+
+// The about box and the chip info dialog, both run without an owner, appear
+// centred on the screen, caption and close box on it.
+TEST_F(Simulator, TheAboutBoxAndTheInfoDialogAppearCentredAndOnTheScreen)
+{
+    Launch();
+    PickPeripheral();
+    kit::Window* list = DeviceList();
+    ASSERT_NE(list, nullptr);
+    const BoxSeen about = WhereTheBoxAppears([&] { kit::test::chooseSysCommand(*list, 0x100); }, "simulator-about-box");
+    EXPECT_EQ(about.title, "Wendra Info");
+    EXPECT_TRUE(about.area.adjusted(-1, -1, 1, 1).contains(about.frame)) << about.frame.left() << "," << about.frame.top();
+    EXPECT_LE(std::abs(about.frame.center().x() - about.area.center().x()), 4);
+    EXPECT_LE(std::abs(about.frame.center().y() - about.area.center().y()), 16);
+
+    DoubleClickDeviceRow();
+    kit::Window* device = DeviceWindow();
+    ASSERT_NE(device, nullptr);
+    const BoxSeen info = WhereTheBoxAppears([&] { kit::test::chooseSysCommand(*device, IDC_DEV_SYS_INFO); },
+                                            "simulator-info-dialog");
+    EXPECT_FALSE(info.title.empty());
+    EXPECT_TRUE(info.area.adjusted(-1, -1, 1, 1).contains(info.frame)) << info.frame.left() << "," << info.frame.top();
+    EXPECT_LE(std::abs(info.frame.center().x() - info.area.center().x()), 4);
+    EXPECT_LE(std::abs(info.frame.center().y() - info.area.center().y()), 16);
+}
+
 // The device list's free corner is a few pixels: Alt+Space opens its system
 // menu, and the corner button keeps off the list's header.
 TEST_F(Simulator, AltSpaceOpensTheDeviceListsSystemMenu)
@@ -337,21 +405,6 @@ TEST_F(Simulator, APinTipGoesWhenTheMouseLeavesAndWhenTheWindowShowsAgain)
     EXPECT_FALSE(device->hasDirectPaint(all)) << "shown again, the window is repainted as a whole";
 }
 
-// Acts on the modal widget of that type once it is on the screen, from
-// inside its modal run.
-template <class Type> void WhenModal(std::function<void(Type*)> act)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* modal = qobject_cast<Type*>(QApplication::activeModalWidget());
-        if (!modal || !gui::isExposed(modal)) return;
-        poll->stop();
-        poll->deleteLater();
-        act(modal);
-    });
-    poll->start();
-}
 
 // The Load command's dialog takes any name; the reader reports what it
 // cannot open, and a loaded file's devices show in the main window at once.
