@@ -4,14 +4,23 @@
 
 std::string FormatV(const char* fmt, va_list args)
 {
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, fmt, measure);
-    va_end(measure);
-    if (length <= 0)
+    // Most texts fit the buffer: one formatting pass instead of a measuring
+    // pass and a writing pass.
+    char buffer[256];
+    va_list retry;
+    va_copy(retry, args);
+    const int length = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    if (length <= 0) {
+        va_end(retry);
         return {};
+    }
+    if (static_cast<size_t>(length) < sizeof buffer) {
+        va_end(retry);
+        return std::string(buffer, static_cast<size_t>(length));
+    }
     std::string text(static_cast<size_t>(length), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, fmt, args);
+    std::vsnprintf(text.data(), text.size() + 1, fmt, retry);
+    va_end(retry);
     return text;
 }
 

@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 
 const std::string kFirmware = std::string(WENDRA_FIRMWARE_DIR) + "/expanders/expanders.ihx";
 const std::string kSimulator = fs::path(WENDRA_FIRMWARE_DIR).parent_path().string() + "/wendra-sim";
-constexpr double kShort = 1.0;   // simulated seconds
-constexpr double kLong = 4.0;
+constexpr double kShort = 0.5;   // simulated seconds (the firmware stops at about 10)
+constexpr double kLong = 9.5;
 constexpr uint8_t kAddresses[16] = {0x40, 0x42, 0x44, 0x46, 0x48, 0x4A, 0x4C, 0x4E,
                                     0x70, 0x72, 0x74, 0x76, 0x78, 0x7A, 0x7C, 0x7E};
 

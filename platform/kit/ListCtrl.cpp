@@ -117,10 +117,30 @@ private:
     ListCtrl* owner_;
 };
 
+// Rows have one height (the first row's); a new single-line text in place
+// of another keeps it, so such a change only repaints its cell instead of
+// measuring the first row again.
 class ListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
+    void textReplaced(const QModelIndex& cell) {
+        if (!cell.isValid()) return;
+        keepsHeight_ = true;
+        emit model()->dataChanged(cell, cell, {Qt::DisplayRole});
+        keepsHeight_ = false;
+    }
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
+        if (keepsHeight_ && topLeft == bottomRight) QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        else QTreeView::dataChanged(topLeft, bottomRight, roles);
+    }
+
+private:
+    bool keepsHeight_ = false;
 };
+
+bool isOneLine(const std::string& text) { return !text.empty() && text.find_first_of("\r\n") == std::string::npos; }
 
 // The flat header: sections as Qt draws them, plus the kit's sort arrow.
 class FlatHeader : public QHeaderView {
@@ -410,8 +430,11 @@ bool ListCtrl::setItemText(int item, int subItem, const std::string& text) {
         return false;
     auto& texts = rows_[std::size_t(item)].texts;
     if (texts.size() <= std::size_t(subItem)) texts.resize(std::size_t(subItem) + 1);
+    const bool sameHeight = isOneLine(texts[std::size_t(subItem)]) && isOneLine(text);
     texts[std::size_t(subItem)] = text;
-    if (auto* m = modelOf(model_)) m->cellChanged(item, subItem);
+    ListView* v = viewOf(*this);
+    if (v && sameHeight && v->uniformRowHeights()) v->textReplaced(v->model()->index(item, subItem));
+    else if (auto* m = modelOf(model_)) m->cellChanged(item, subItem);
     return true;
 }
 
