@@ -27,11 +27,29 @@ QString withoutPrefix(const QString& t) {
     return out;
 }
 
+// A check box of a hidden window only keeps the newest state that code sets
+// (a chip's pins at every bus byte) and takes it on at its next event: shown,
+// painted, clicked.
 class KitCheckBox : public QCheckBox {
 public:
     KitCheckBox(bool autoToggle, QWidget* parent) : QCheckBox(parent), autoToggle_(autoToggle) {}
+    void setStateWhenSeen(Qt::CheckState state) {
+        pendingState_ = state;
+        pending_ = true;
+        if (isVisible()) applyPending();
+    }
+    Qt::CheckState currentState() const { return pending_ ? pendingState_ : checkState(); }
+    void applyPending() {
+        if (!pending_) return;
+        pending_ = false;
+        setCheckState(pendingState_);
+    }
 
 protected:
+    bool event(QEvent* e) override {
+        applyPending();
+        return QCheckBox::event(e);
+    }
     void nextCheckState() override {
         if (autoToggle_) QCheckBox::nextCheckState();
     }
@@ -40,7 +58,58 @@ protected:
 
 private:
     bool autoToggle_;
+    bool pending_ = false;
+    Qt::CheckState pendingState_ = Qt::Unchecked;
 };
+
+// An edit of a hidden window keeps only the newest text (and selection) that
+// code sets and lays it out at its next event or use: shown, painted, typed
+// into, its selection read.
+class KitLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    void setTextWhenSeen(const QString& text) {
+        pendingText_ = text;
+        hasSelection_ = false;
+        pending_ = true;
+        if (isVisible()) applyPending();
+    }
+    bool isPending() const { return pending_; }
+    // The text as the line edit holds it once applied (cut at its maximum length).
+    QString currentText() const { return pending_ ? pendingText_.left(maxLength()) : text(); }
+    void setSelectionWhenSeen(int start, int end) {
+        selStart_ = start;
+        selEnd_ = end;
+        hasSelection_ = true;
+    }
+    void applyPending() {
+        if (!pending_) return;
+        pending_ = false;
+        setText(pendingText_);
+        if (!hasSelection_) return;
+        setSelection(selStart_, selEnd_ - selStart_);
+        if (selStart_ == selEnd_) setCursorPosition(selStart_);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        applyPending();
+        return QLineEdit::event(e);
+    }
+
+private:
+    bool pending_ = false;
+    bool hasSelection_ = false;
+    int selStart_ = 0;
+    int selEnd_ = 0;
+    QString pendingText_;
+};
+
+// The line edit of an edit control with any text kept for later applied.
+QLineEdit* appliedLineEdit(QWidget* w) {
+    if (auto* k = dynamic_cast<KitLineEdit*>(w)) k->applyPending();
+    return qobject_cast<QLineEdit*>(w);
+}
 
 class KitRadioButton : public QRadioButton {
 public:
@@ -212,8 +281,11 @@ bool Button::isPushButton() const {
 }
 
 void Button::setCheck(int state) {
-    if (auto* c = qobject_cast<QCheckBox*>(widget())) {
-        c->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    const Qt::CheckState qtState = state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    if (auto* k = dynamic_cast<KitCheckBox*>(widget())) {
+        k->setStateWhenSeen(qtState);
+    } else if (auto* c = qobject_cast<QCheckBox*>(widget())) {
+        c->setCheckState(qtState);
     } else if (auto* r = qobject_cast<QRadioButton*>(widget())) {
         r->setChecked(state == 1);
     }
@@ -221,7 +293,8 @@ void Button::setCheck(int state) {
 
 int Button::getCheck() const {
     if (auto* c = qobject_cast<QCheckBox*>(widget())) {
-        switch (c->checkState()) {
+        const auto* k = dynamic_cast<const KitCheckBox*>(c);
+        switch (k ? k->currentState() : c->checkState()) {
         case Qt::Checked: return 1;
         case Qt::PartiallyChecked: return 2;
         default: return 0;
@@ -232,6 +305,7 @@ int Button::getCheck() const {
 }
 
 void Button::click() {
+    if (auto* k = dynamic_cast<KitCheckBox*>(widget())) k->applyPending();
     if (auto* b = qobject_cast<QAbstractButton*>(widget())) b->click();
 }
 
@@ -288,7 +362,7 @@ void IconButton::setXButtonStyle(unsigned style, bool redraw) {
 
 // --- Edit ---
 
-QWidget* Edit::createWidget(QWidget* parentWidget) { return new QLineEdit(parentWidget); }
+QWidget* Edit::createWidget(QWidget* parentWidget) { return new KitLineEdit(parentWidget); }
 
 void Edit::afterCreate() {
     if (auto* e = qobject_cast<QLineEdit*>(widget()))
@@ -316,7 +390,8 @@ void Edit::setTextSilently(const std::string& text) {
     auto* e = qobject_cast<QLineEdit*>(widget());
     if (!e) return;
     silent_ = true;
-    e->setText(detail::qs(text));
+    if (auto* k = dynamic_cast<KitLineEdit*>(e)) k->setTextWhenSeen(detail::qs(text));
+    else e->setText(detail::qs(text));
     silent_ = false;
 }
 
@@ -327,12 +402,21 @@ void Edit::setWindowText(const std::string& text) {
 }
 
 std::string Edit::getWindowText() const {
+    if (const auto* k = dynamic_cast<const KitLineEdit*>(widget())) return detail::ss(k->currentText());
     auto* e = qobject_cast<QLineEdit*>(widget());
     return e ? detail::ss(e->text()) : std::string();
 }
 
 void Edit::setSel(int start, int end, bool) {
-    auto* e = qobject_cast<QLineEdit*>(widget());
+    auto* k = dynamic_cast<KitLineEdit*>(widget());
+    if (k && k->isPending() && start >= 0) {
+        const int len = int(k->currentText().size());
+        if (end < 0 || end > len) end = len;
+        if (start > len) start = len;
+        k->setSelectionWhenSeen(start, end);
+        return;
+    }
+    auto* e = appliedLineEdit(widget());
     if (!e) return;
     const int len = int(e->text().size());
     if (start < 0) {
@@ -347,7 +431,7 @@ void Edit::setSel(int start, int end, bool) {
 
 void Edit::getSel(int& start, int& end) const {
     start = end = 0;
-    auto* e = qobject_cast<QLineEdit*>(widget());
+    auto* e = appliedLineEdit(widget());
     if (!e) return;
     if (e->hasSelectedText()) {
         start = e->selectionStart();
@@ -358,7 +442,7 @@ void Edit::getSel(int& start, int& end) const {
 }
 
 void Edit::replaceSel(const std::string& text) {
-    auto* e = qobject_cast<QLineEdit*>(widget());
+    auto* e = appliedLineEdit(widget());
     if (!e) return;
     silent_ = true;
     e->insert(detail::qs(text));
@@ -371,7 +455,7 @@ void Edit::setReadOnly(bool readOnly) {
 }
 
 void Edit::setLimitText(int max) {
-    if (auto* e = qobject_cast<QLineEdit*>(widget())) e->setMaxLength(max > 0 ? max : 32767);
+    if (auto* e = appliedLineEdit(widget())) e->setMaxLength(max > 0 ? max : 32767);
 }
 
 void Edit::OnSetFocus() { notifyParent(EnSetFocus); }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QFontMetricsF>
 #include <QWidget>
 
@@ -303,6 +305,48 @@ TEST(DialogStatic, HiddenLabelShowsItsNewestTextWhenSeen) {
     s.setDlgItemText(IdLabel, "fifth");
     s.showWindow(kit::SwShow);
     EXPECT_EQ(label->text(), "fifth");
+}
+
+// A hidden window's edits and check boxes answer with what code set last,
+// and show it (selection included) once seen; a click or a limit on a
+// hidden control starts from it.
+TEST(DialogControls, HiddenEditAndCheckBoxAnswerWithTheNewestValue) {
+    Sample s;
+    ASSERT_TRUE(s.createDialog());
+    auto* edit = dynamic_cast<kit::Edit*>(s.getDlgItem(IdName));
+    auto* check = dynamic_cast<kit::Button*>(s.getDlgItem(IdCheck));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(check, nullptr);
+    auto* line = qobject_cast<QLineEdit*>(edit->widget());
+    auto* box = qobject_cast<QCheckBox*>(check->widget());
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(box, nullptr);
+
+    edit->setWindowText("0x12");
+    edit->setWindowText("0x3456");
+    edit->setSel(6, 6);
+    check->setCheck(1);
+    EXPECT_EQ(edit->getWindowText(), "0x3456");
+    EXPECT_EQ(check->getCheck(), 1);
+    s.showWindow(kit::SwShow);
+    EXPECT_EQ(line->text(), "0x3456");
+    EXPECT_EQ(line->cursorPosition(), 6);
+    EXPECT_EQ(box->checkState(), Qt::Checked);
+
+    s.showWindow(kit::SwHide);
+    edit->setWindowText("abcdef");
+    edit->setSel(1, 3);
+    int start = -1, end = -1;
+    edit->getSel(start, end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 3);
+    edit->setWindowText("longer text");
+    edit->setLimitText(4);
+    EXPECT_EQ(edit->getWindowText(), "long");
+    check->setCheck(0);
+    check->click();   // an auto check box toggles from the newest state
+    EXPECT_EQ(check->getCheck(), 1);
+    EXPECT_EQ(box->checkState(), Qt::Checked);
 }
 
 TEST(DialogModeless, EndingHidesWithoutAShowMessageAndCloseBoxCancels) {
