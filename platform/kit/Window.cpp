@@ -208,8 +208,9 @@ bool Window::create(const std::string& text, unsigned style, const Rect& rect, W
     if (child) {
         w->setGeometry(x, y, cx, cy);
     } else {
-        // The platform window exists from now on, so the frame is known
-        // before the first show and window rectangles include it.
+        // The platform window exists from now on. Its frame may be known
+        // only once shown (a window manager's); window rectangles take the
+        // expected one until then.
         w->winId();
         // Hidden by choice: Qt would otherwise count a window of its own
         // under a parent as shown once that parent shows, and the first
