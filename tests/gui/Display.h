@@ -11,10 +11,12 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,22 @@ inline void settle()
 inline bool isExposed(const QWidget* w)
 {
     return w && w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+// Acts on the modal widget of that type once it is on the screen, from
+// inside its modal run (the action ends it).
+template <class Type> void whenModal(std::function<void(Type*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* modal = qobject_cast<Type*>(QApplication::activeModalWidget());
+        if (!modal || !isExposed(modal)) return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start();
 }
 
 // The first visible top-level kit window whose title starts with prefix.

@@ -20,23 +20,6 @@
 
 namespace {
 
-// Acts on the modal widget of that type once it is on the screen (the
-// action ends it), from inside the modal run.
-template <class Type> void whenModal(std::function<void(Type*)> act)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* modal = qobject_cast<Type*>(QApplication::activeModalWidget());
-        if (!modal || !gui::isExposed(modal)) return;
-        poll->stop();
-        poll->deleteLater();
-        gui::settle();
-        act(modal);
-    });
-    poll->start();
-}
-
 kit::DialogTemplate boxTemplate(const char* caption, int cx, int cy)
 {
     kit::DialogTemplate t;
@@ -60,7 +43,8 @@ struct Placement {
 Placement runAndPlace(kit::Dialog& box)
 {
     Placement seen;
-    whenModal<QWidget>([&](QWidget* w) {
+    gui::whenModal<QWidget>([&](QWidget* w) {
+        gui::settle();   // the window manager's frame
         seen.frame = w->frameGeometry();
         seen.area = w->screen()->availableGeometry();
         box.endDialog(kit::IdCancel);
@@ -113,7 +97,7 @@ TEST(KitDialogs, AMessageBoxIsWideEnoughForItsTitle)
     const std::string title = "Wendra-Simul: a title longer than its text";
     int width = 0;
     int titleWidth = 0;
-    whenModal<QMessageBox>([&](QMessageBox* box) {
+    gui::whenModal<QMessageBox>([&](QMessageBox* box) {
         QFont bold = box->font();
         bold.setBold(true);
         titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
@@ -140,7 +124,7 @@ TEST(KitDialogs, AnOpenDialogTakesANameThatDoesNotExistUnlessItsFlagsSayOtherwis
     kit::FileDialog open(true, "I2C", {}, kit::ofn::HideReadOnly | kit::ofn::OverwritePrompt | kit::ofn::Explorer,
                          "I2C files (*.I2C)|*.I2C||");
     open.setInitialDir(dir.path().toStdString());
-    whenModal<QFileDialog>([](QFileDialog* d) { typeNameAndAccept(d, "missing"); });
+    gui::whenModal<QFileDialog>([](QFileDialog* d) { typeNameAndAccept(d, "missing"); });
     ASSERT_EQ(open.doModal(), kit::IdOk);
     EXPECT_EQ(QString::fromStdString(open.getPathName()), dir.filePath("missing.I2C"));
 
@@ -149,8 +133,8 @@ TEST(KitDialogs, AnOpenDialogTakesANameThatDoesNotExistUnlessItsFlagsSayOtherwis
     mustExist.setInitialDir(dir.path().toStdString());
     bool stayedOpen = false;
     std::string refusal;
-    whenModal<QFileDialog>([&](QFileDialog* d) {
-        whenModal<QMessageBox>([&](QMessageBox* box) {
+    gui::whenModal<QFileDialog>([&](QFileDialog* d) {
+        gui::whenModal<QMessageBox>([&](QMessageBox* box) {
             refusal = box->text().toStdString();
             box->button(QMessageBox::Ok)->click();
         });
@@ -168,7 +152,7 @@ TEST(KitDialogs, CancelInAFileDialogChoosesNothing)
     for (bool openDialog : {true, false}) {
         SCOPED_TRACE(openDialog ? "open" : "save");
         kit::FileDialog dialog(openDialog, "I2C", "old.I2C");
-        whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        gui::whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
         EXPECT_EQ(dialog.doModal(), kit::IdCancel);
         EXPECT_EQ(dialog.getPathName(), "");
     }

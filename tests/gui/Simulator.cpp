@@ -264,22 +264,6 @@ TEST_F(Simulator, TheDeviceListReopensWhereItWasClosed)
     }
 }
 
-// Acts on the modal widget of that type once it is on the screen, from
-// inside its modal run.
-template <class Type> void WhenModal(std::function<void(Type*)> act)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* modal = qobject_cast<Type*>(QApplication::activeModalWidget());
-        if (!modal || !gui::isExposed(modal)) return;
-        poll->stop();
-        poll->deleteLater();
-        act(modal);
-    });
-    poll->start();
-}
-
 struct BoxSeen {
     QRect frame;
     QRect area;
@@ -291,7 +275,7 @@ struct BoxSeen {
 BoxSeen WhereTheBoxAppears(const std::function<void()>& open, const std::string& picture)
 {
     BoxSeen seen;
-    WhenModal<QWidget>([&](QWidget* box) {
+    gui::whenModal<QWidget>([&](QWidget* box) {
         gui::settle();
         seen.frame = box->frameGeometry();
         seen.area = box->screen()->availableGeometry();
@@ -417,8 +401,8 @@ TEST_F(Simulator, LoadTakesAnyNameAndTheNewDevicesShowInTheMainWindow)
     const QString missing = project + "/missing.I2C";
     std::string refusal;
     bool taken = false;
-    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-        WhenModal<QMessageBox>([&](QMessageBox* box) {
+    gui::whenModal<QFileDialog>([&](QFileDialog* dialog) {
+        gui::whenModal<QMessageBox>([&](QMessageBox* box) {
             refusal = box->text().toStdString();
             box->button(QMessageBox::Ok)->click();
         });
@@ -435,7 +419,7 @@ TEST_F(Simulator, LoadTakesAnyNameAndTheNewDevicesShowInTheMainWindow)
         << "the name stays the current set-up file: " << list->getWindowText();
 
     ASSERT_TRUE(QFile::copy(project + "/PCF8574.I2C", project + "/second.I2C"));
-    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    gui::whenModal<QFileDialog>([&](QFileDialog* dialog) {
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(project + "/second.I2C");
         static_cast<QDialog*>(dialog)->accept();
     });
