@@ -34,10 +34,12 @@ void setWindowProperty(QWidget* w, Window* window) {
 
 QMargins expectedFrame(const QWidget* w, const QWidget* owner) {
     QMargins frame = frameMargins(w);
-    if (frame.isNull() && owner) frame = frameMargins(owner);
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (!frame.isNull() || (w->windowFlags() & Qt::FramelessWindowHint)) return frame;
+    if (owner) frame = frameMargins(owner);
+    for (const QWindow* other : QGuiApplication::topLevelWindows()) {
         if (!frame.isNull()) break;
-        if (other != w && other->isVisible() && !other->isMinimized()) frame = frameMargins(other);
+        if (other != w->windowHandle() && other->isVisible() && !(other->flags() & Qt::FramelessWindowHint))
+            frame = other->frameMargins();
     }
     return frame;
 }
