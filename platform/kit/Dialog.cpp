@@ -259,7 +259,7 @@ void Dialog::centreOverOwner() {
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QRect over = owner ? owner->frameGeometry() : area;
+    const QRect over = owner ? owner->geometry().marginsAdded(detail::expectedFrame(owner)) : area;
     const QMargins frame = detail::expectedFrame(w, owner);
     const QSize outer = w->size().grownBy(frame);
     QRect place(QPoint(0, 0), outer);

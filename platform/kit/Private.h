@@ -79,13 +79,19 @@ int qtKeyOf(unsigned vk);
 unsigned mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 
 bool isOffscreen();
+// A frame as the platform reports it, or none when it is not known yet. While
+// a window manager reparents a window, Qt may read its frame window at a
+// passing 1x1 size: negative margins are taken as not known.
+inline QMargins knownFrame(const QMargins& m) {
+    return m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0 ? QMargins() : m;
+}
 // The window manager's frame around a top-level widget (none while it is
 // not known yet).
 inline QMargins frameMargins(const QWidget* w) {
     const QRect outer = w->frameGeometry();
     const QRect inner = w->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    return knownFrame({inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom()});
 }
 // The frame a top-level widget has, or will have once shown: before its first
 // show the frame is not known yet, and the owner's, or another shown

@@ -39,7 +39,7 @@ QMargins expectedFrame(const QWidget* w, const QWidget* owner) {
     for (const QWindow* other : QGuiApplication::topLevelWindows()) {
         if (!frame.isNull()) break;
         if (other != w->windowHandle() && other->isVisible() && !(other->flags() & Qt::FramelessWindowHint))
-            frame = other->frameMargins();
+            frame = knownFrame(other->frameMargins());
     }
     return frame;
 }
