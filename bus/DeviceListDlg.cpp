@@ -48,6 +48,14 @@ bool ReadsAs(const std::string& text, int number)
     return !text.empty() && std::atoi(text.c_str()) == number;
 }
 
+// A cell's text without a copy: the state is looked up at every bus edge.
+const std::string& CellText(const kit::ListCtrl& list, int row, int column)
+{
+    static const std::string empty;
+    const std::vector<std::string>& texts = list.rows()[static_cast<size_t>(row)].texts;
+    return static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)] : empty;
+}
+
 }  // namespace
 
 CDeviceListDlg::CDeviceListDlg(HostMenuItem* item, kit::Window* parent)
@@ -208,10 +216,10 @@ void CDeviceListDlg::AddDevice(DeviceInfo d)
 void CDeviceListDlg::SetDeviceState(int id, std::string text)
 {
     for (int row = 0; row < m_list.getItemCount(); ++row) {
-        if (ReadsAs(m_list.getItemText(row, kId), id)) {
+        if (ReadsAs(CellText(m_list, row, kId), id)) {
             // Most edges repeat the state ("idle" at every STOP): a write
             // would only make the view measure the row again.
-            if (m_list.getItemText(row, kState) != text)
+            if (CellText(m_list, row, kState) != text)
                 m_list.setItemText(row, kState, text);
             return;
         }
