@@ -150,7 +150,11 @@ void BM_UcsimSpeed(benchmark::State& state) {
         total.simulated += run.simulated;
         total.wall += run.wall;
     }
+    // The same counters as the device runs, so that every row has them all
+    // (the CSV format needs that).
     state.counters["sim_s_per_s"] = total.simulated / total.wall;
+    state.counters["devices"] = 0;
+    state.counters["x_ucsim"] = 1;
 }
 // First, so that the device runs compare against these runs.
 BENCHMARK(BM_UcsimSpeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
