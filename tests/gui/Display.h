@@ -62,6 +62,19 @@ inline bool isExposed(const QWidget* w)
     return w && w->windowHandle() && w->windowHandle()->isExposed();
 }
 
+// A kit window's frame on the screen as the kit sees it; with a window
+// manager, once the manager has framed it. (Qt may keep a bogus frame read
+// while the manager reparented the window; the kit then takes another
+// window's.)
+inline QRect frameOf(const QWidget& w)
+{
+    if (withWindowManager()) waitFor([&] { return w.frameGeometry() != w.geometry(); });
+    const kit::Window* window = kit::Window::fromWidget(&w);
+    if (!window) return w.frameGeometry();
+    const kit::Rect r = window->getWindowRect();
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
 // Acts on the modal widget of that type once it is on the screen, from
 // inside its modal run (the action ends it).
 template <class Type> void whenModal(std::function<void(Type*)> act)

@@ -44,8 +44,7 @@ Placement runAndPlace(kit::Dialog& box)
 {
     Placement seen;
     gui::whenModal<QWidget>([&](QWidget* w) {
-        gui::settle();   // the window manager's frame
-        seen.frame = w->frameGeometry();
+        seen.frame = gui::frameOf(*w);
         seen.area = w->screen()->availableGeometry();
         box.endDialog(kit::IdCancel);
     });
@@ -82,7 +81,7 @@ TEST(KitDialogs, AModalBoxAppearsCentredOverItsOwnerOrTheScreenAndWhollyOnIt)
     kit::Dialog owned(boxTemplate("owned", 100, 40), &owner);
     const Placement over = runAndPlace(owned);
     EXPECT_TRUE(onScreen(over));
-    expectCentredOver(over.frame, owner.widget()->frameGeometry());
+    expectCentredOver(over.frame, gui::frameOf(*owner.widget()));
 
     // An owner at the screen's corner: the box stays on the screen.
     owner.moveWindow(-200, -100, 300, 200);

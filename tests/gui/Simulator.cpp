@@ -277,7 +277,7 @@ BoxSeen WhereTheBoxAppears(const std::function<void()>& open, const std::string&
     BoxSeen seen;
     gui::whenModal<QWidget>([&](QWidget* box) {
         gui::settle();
-        seen.frame = box->frameGeometry();
+        seen.frame = gui::frameOf(*box);
         seen.area = box->screen()->availableGeometry();
         seen.title = box->windowTitle().toStdString();
         EXPECT_TRUE(gui::saveScreen(gui::variantName(picture) + ".png"));
