@@ -12,6 +12,8 @@
 // file) and the final window dump fall out. Left out: painting on a real
 // screen (offscreen, nothing reaches a display), the GUI main window's slice
 // pacing, and s51's own start-up (tiny against its run).
+#include "bench/BenchProject.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -36,44 +38,15 @@ constexpr double kLong = 9.5;
 constexpr uint8_t kAddresses[16] = {0x40, 0x42, 0x44, 0x46, 0x48, 0x4A, 0x4C, 0x4E,
                                     0x70, 0x72, 0x74, 0x76, 0x78, 0x7A, 0x7C, 0x7E};
 
-std::string pinLines(uint8_t mask, const char* role, const char* symbol)
+// The first `count` expanders of the firmware's round.
+bool writeProject(const fs::path& dir, int count)
 {
-    std::ostringstream out;
-    out << std::hex << "Address.Mask: 0x207\r\nAddress.Name: P1\r\nAddress.val: 0xf0000090\r\n"
-        << "Address.type: 0x3\r\nAddress.Ok: 1\r\nSFR: 1\r\nVTREG: 0\r\nvalue: 0x" << unsigned(mask)
-        << "\r\nMASK: 0x" << unsigned(mask) << "\r\nlength: 0\r\nSymbolName: " << role << "\r\nSymbol: " << symbol
-        << "\r\n";
-    return out.str();
-}
-
-const char* const kUnwired = "Address.Mask: 0x0\r\nAddress.Name: \r\nAddress.val: 0x0\r\nAddress.type: 0xff\r\n"
-                             "Address.Ok: 0\r\nSFR: 0\r\nVTREG: 0\r\nvalue: 0x0\r\nMASK: 0x0\r\nlength: 0\r\n"
-                             "SymbolName: \r\nSymbol: \r\n";
-
-// A set-up file with the first `count` expanders of the firmware's round.
-std::string setupFile(int count)
-{
-    std::ostringstream out;
+    std::vector<bench::BenchDevice> devices;
     for (int i = 0; i < count; ++i) {
         const bool a = kAddresses[i] >= 0x70;
-        out << "//************** new device ******************\r\n[SCL_Info]\r\nDevName: "
-            << (a ? "PCF8574A" : "PCF8574") << "\r\nDevType: I/O-Expander\r\nDevAddr: 0x" << std::hex
-            << unsigned(kAddresses[i]) << std::dec << "\r\n"
-            << pinLines(0x40, "SCL", "P1.6") << "\r\n[SDA_Info]\r\n" << pinLines(0x80, "SDA", "P1.7")
-            << "\r\n[ADD1_Info]\r\n" << kUnwired << "\r\n[ADD2_Info]\r\n" << kUnwired;
+        devices.push_back({a ? "PCF8574A" : "PCF8574", "I/O-Expander", kAddresses[i]});
     }
-    return out.str();
-}
-
-bool writeProject(const fs::path& dir, int devices)
-{
-    fs::create_directories(dir);
-    std::ofstream setup(dir / "Bench.I2C", std::ios::binary | std::ios::trunc);
-    setup << setupFile(devices);
-    std::ofstream ini(dir / "WinPos.ini", std::ios::binary | std::ios::trunc);
-    ini << "[Version]\r\nVersion=0.1\r\n\r\n[Window Info]\r\nIDC_LISTI2C=3c, 1a4, 28, 2a8\r\n\r\n"
-        << "[Project Info]\r\nIDC_LISTI2C=Bench.I2C\r\n";
-    return setup.good() && ini.good();
+    return bench::writeProject(dir, devices);
 }
 
 // Runs a shell command; its wall time in seconds, or a negative value when it

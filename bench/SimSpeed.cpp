@@ -6,6 +6,7 @@
 // second, as the headless runner does. x_ucsim is taken against the s51 runs
 // that BM_UcsimSpeed reports in the same run. Left out: the device windows
 // (never shown here; see bench_Pipeline) and painting on a real screen.
+#include "bench/BenchProject.h"
 #include "bench/QtBenchmarkMain.h"
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
@@ -43,40 +44,11 @@ const std::string kFirmware = trafficFirmware();
 std::string modulePath() { return QCoreApplication::applicationDirPath().toStdString() + "/Wendra.so"; }
 constexpr double kSimulatedPerIteration = 1.0;   // seconds
 
-std::string pinLines(uint8_t mask, const char* role, const char* symbol) {
-    std::ostringstream out;
-    out << std::hex;
-    out << "Address.Mask: 0x207\r\nAddress.Name: P1\r\nAddress.val: 0xf0000090\r\nAddress.type: 0x3\r\n"
-        << "Address.Ok: 1\r\nSFR: 1\r\nVTREG: 0\r\nvalue: 0x" << unsigned(mask) << "\r\nMASK: 0x" << unsigned(mask)
-        << "\r\nlength: 0\r\nSymbolName: " << role << "\r\nSymbol: " << symbol << "\r\n";
-    return out.str();
-}
-
-std::string unwiredLines() {
-    return "Address.Mask: 0x0\r\nAddress.Name: \r\nAddress.val: 0x0\r\nAddress.type: 0xff\r\n"
-           "Address.Ok: 0\r\nSFR: 0\r\nVTREG: 0\r\nvalue: 0x0\r\nMASK: 0x0\r\nlength: 0\r\n"
-           "SymbolName: \r\nSymbol: \r\n";
-}
-
-// A set-up file with `count` LM75A on P1.6/P1.7 at 0x90, 0x92, ...
-std::string setupFile(int count) {
-    std::ostringstream out;
-    for (int i = 0; i < count; ++i) {
-        out << "//************** new device ******************\r\n[SCL_Info]\r\nDevName: LM75A\r\n"
-            << "DevType: Temp.Sensor\r\nDevAddr: 0x" << std::hex << (0x90 + 2 * i) << std::dec << "\r\n"
-            << pinLines(0x40, "SCL", "P1.6") << "\r\n[SDA_Info]\r\n" << pinLines(0x80, "SDA", "P1.7")
-            << "\r\n[ADD1_Info]\r\n" << unwiredLines() << "\r\n[ADD2_Info]\r\n" << unwiredLines();
-    }
-    return out.str();
-}
-
-bool writeProject(const std::string& dir, int devices) {
-    std::ofstream setup(dir + "/Bench.I2C", std::ios::binary);
-    setup << setupFile(devices);
-    std::ofstream ini(dir + "/WinPos.ini", std::ios::binary);
-    ini << "[Version]\r\nVersion=0.1\r\n\r\n[Window Info]\r\nIDC_LISTI2C=3c, 1a4, 28, 2a8\r\n\r\n"
-        << "[Project Info]\r\nIDC_LISTI2C=Bench.I2C\r\n";
-    return setup.good() && ini.good();
+// `count` LM75A at 0x90, 0x92, ...
+bool writeProject(const std::string& dir, int count) {
+    std::vector<bench::BenchDevice> devices;
+    for (int i = 0; i < count; ++i) devices.push_back({"LM75A", "Temp.Sensor", unsigned(0x90 + 2 * i)});
+    return bench::writeProject(dir, devices);
 }
 
 void runSimulated(sim::Host& host, double seconds) {
