@@ -162,6 +162,9 @@ std::string FileDialog::runQtDialog(const QString& start) const {
     dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open_ && (flags_ & ofn::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(flags_ & ofn::OverwritePrompt));
+    // The extension is added before the overwrite question, so that it asks
+    // about the file that would be written.
+    dialog.setDefaultSuffix(detail::qs(defExt_.starts_with('.') ? defExt_.substr(1) : defExt_));
     const QFileInfo startInfo(start);
     if (startInfo.isDir()) {
         dialog.setDirectory(start);

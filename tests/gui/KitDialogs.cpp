@@ -146,6 +146,30 @@ TEST(KitDialogs, AnOpenDialogTakesANameThatDoesNotExistUnlessItsFlagsSayOtherwis
     EXPECT_FALSE(refusal.empty());
 }
 
+// A name typed without its extension is asked about as the file that would
+// be written: an existing one is not replaced unasked.
+TEST(KitDialogs, SaveAsksBeforeReplacingTheFileWithTheDefaultExtension)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile existing(dir.filePath("keep.i2c"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    kit::FileDialog save(false, "i2c", {}, kit::ofn::HideReadOnly | kit::ofn::OverwritePrompt);
+    save.setInitialDir(dir.path().toStdString());
+    std::string question;
+    gui::whenModal<QFileDialog>([&](QFileDialog* d) {
+        gui::whenModal<QMessageBox>([&](QMessageBox* box) {
+            question = box->text().toStdString();
+            box->button(QMessageBox::No)->click();
+        });
+        typeNameAndAccept(d, "keep");
+        if (d->isVisible()) d->reject();
+    });
+    EXPECT_EQ(save.doModal(), kit::IdCancel);
+    EXPECT_NE(question.find("keep.i2c"), std::string::npos) << question;
+}
+
 TEST(KitDialogs, CancelInAFileDialogChoosesNothing)
 {
     for (bool openDialog : {true, false}) {
