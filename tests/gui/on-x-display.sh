@@ -38,7 +38,8 @@ export XDG_RUNTIME_DIR="$scratch"
 
 if [ "$with_wm" = 1 ]; then
     command -v openbox >/dev/null || { echo "openbox is not installed (./run installs it)" >&2; exit 1; }
-    openbox --sm-disable --config-file /dev/null >"$scratch/openbox.log" 2>&1 &
+    # The system's default configuration, whatever the user keeps in theirs.
+    XDG_CONFIG_HOME="$scratch/config" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
     pids+=($!)
     # The window manager announces itself on the root window once it runs.
     for _ in $(seq 300); do
