@@ -227,6 +227,15 @@ TEST_F(Simulator, FirstShowOfTheDeviceWindowIsCollapsedWithItsIconAndItsLogFollo
     EXPECT_FALSE(IsCollapsed(*device));
     EXPECT_TRUE(HasAdvanceIcon(*device));
 
+    // Its close box hides it; the row's double click shows it again.
+    kit::test::closeBox(*device);
+    gui::settle();
+    EXPECT_EQ(DeviceWindow(), nullptr);
+    DoubleClickDeviceRow();
+    device = DeviceWindow();
+    ASSERT_NE(device, nullptr) << "shown again after its close box";
+    EXPECT_TRUE(HasAdvanceIcon(*device));
+
     const QString ini = project + "/WinPos.ini";
     ASSERT_TRUE(QFile::remove(ini));
     CloseMain();
