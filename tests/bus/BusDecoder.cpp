@@ -166,6 +166,27 @@ TEST_F(BusDecoderTest, EntriesCarryChannelIconAndTimes)
     EXPECT_EQ(entries[1].DifferenceText(), Format("%.7f", double(105.0f * s)));
 }
 
+// The clock rate is read when decoding starts, so a crystal set before a
+// Clear All times the entries after it.
+TEST_F(BusDecoderTest, TimesFollowTheCrystalSetBeforeDecodingStarts)
+{
+    m_master.wait(100);
+    m_master.start();
+    ASSERT_EQ(Entries(*m_dlg).size(), 2u);
+    m_dlg->OnClearAll();
+    m_module.host().setCrystalHz(24'000'000);   // 2 million states per second
+    const uint64_t before = m_module.host().states();
+    m_master.stop();
+    m_master.wait(100);
+    m_master.start();
+    const std::vector<LogEntry> entries = Entries(*m_dlg);
+    ASSERT_FALSE(entries.empty());
+    const LogEntry& last = entries.back();
+    const uint64_t at = m_module.host().states();
+    EXPECT_EQ(last.TimeText(), Format("%.7f", double(float(at) * static_cast<float>(1.0 / 2000000))))
+        << "from state " << before;
+}
+
 TEST_F(BusDecoderTest, WriteOfCommandAndDataBytesReachesTheModel)
 {
     FakeChip& chip = InstallFake();
