@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 #include <QDir>
@@ -156,18 +157,23 @@ protected:
         return QString("0x%1").arg(value, 2, 16, QChar('0')).toUpper().replace("0X", "0x");
     }
 
-    // The device list's context menu: picks the command in it.
-    void ListCommand(int command)
+    // The device list's context menu, opened below the rows or on a row:
+    // picks the command in it.
+    void ListCommand(int command, int row = -1)
     {
         kit::Window* list = DeviceList();
         ASSERT_NE(list, nullptr);
         auto* rows = gui::childOfKind<kit::ListCtrl>(*list);
         ASSERT_NE(rows, nullptr);
         const int count = rows->getItemCount();
-        const kit::Point below{10, (count ? rows->getItemRect(count - 1).bottom : 30) + 20};
+        kit::Point at{10, (count ? rows->getItemRect(count - 1).bottom : 30) + 20};
+        if (row >= 0) {
+            const kit::Rect r = rows->getItemRect(row);
+            at = {r.left + 10, (r.top + r.bottom) / 2};
+        }
         kit::test::ScopedPopupMenuHook pick([command](const kit::Menu&, kit::Point) { return command; });
-        kit::test::moveMouse(*rows, below);
-        kit::test::rightClick(*rows, below);
+        kit::test::moveMouse(*rows, at);
+        kit::test::rightClick(*rows, at);
         kit::test::processEvents();
     }
 
@@ -435,6 +441,33 @@ TEST_F(Simulator, LoadTakesAnyNameAndTheNewDevicesShowInTheMainWindow)
     ListCommand(ID_FILE_LOAD);
     EXPECT_TRUE(gui::waitFor([&] { return !ShownVtreg("PCF8574_IO_1").isEmpty(); }));
     EXPECT_TRUE(gui::waitFor([&] { return !ShownVtreg("I2C_SDA_1").isEmpty(); }));
+}
+
+// Save with no device left: the "No data available" box shows its whole
+// title.
+TEST_F(Simulator, TheNoDataMessageBoxIsWideEnoughForItsTitle)
+{
+    Launch();
+    PickPeripheral();
+    ListCommand(ID_DELETE_DEVICE, 0);
+    kit::Window* list = DeviceList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(gui::childOfKind<kit::ListCtrl>(*list)->getItemCount(), 0);
+    std::string text;
+    int width = 0;
+    int titleWidth = 0;
+    gui::whenModal<QMessageBox>([&](QMessageBox* box) {
+        text = box->text().toStdString();
+        QFont bold = box->font();
+        bold.setBold(true);
+        titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        width = box->width();
+        EXPECT_TRUE(gui::saveScreen(gui::variantName("simulator-no-data") + ".png"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    ListCommand(ID_FILE_SAVE);
+    EXPECT_EQ(text, "No data available");
+    EXPECT_GE(width, titleWidth + 60);
 }
 
 // While the simulation is stopped, a pin the user unticks in the device
