@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace sim {
 
@@ -86,11 +87,14 @@ void Cpu8051::reset() {
     rx_ = Frame{};   // the input that was under way stays queued
     rxBuffer_ = 0;
     instructions_ = 0;
+    quiet_ = false;
+    hooked_ = true;
 }
 
 void Cpu8051::serialInput(std::string_view bytes) {
     rxQueue_.insert(rxQueue_.end(), bytes.begin(), bytes.end());
     startReceiveIfReady();
+    hooked_ = true;
 }
 
 uint32_t Cpu8051::step() {
@@ -98,6 +102,7 @@ uint32_t Cpu8051::step() {
     code_ = m_.code.data();
     watch_ = hooks_.hasMemoryWatches();
     hooked_ = false;
+    quiet_ = false;
     startReceiveIfReady();
     const uint32_t cycles = idle_ ? idleStep(m_.states + 1) : stepOnce();
     fixParity();
@@ -119,12 +124,12 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
     hooked_ = false;
     m_.endRun = false;
     startReceiveIfReady();
-    bool quiet = peripheralsQuiet();
+    quiet_ = peripheralsQuiet();
     uint64_t steps = 0;
     while (steps < maxSteps && m_.states < stateLimit) {
         if (idle_) {
             idleStep(stateLimit);
-        } else if (!quiet) {
+        } else if (!quiet_) {
             stepOnce();
         } else if (!quietStep()) {
             // A peripheral event falls in this instruction: the full step.
@@ -140,9 +145,10 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
             watch_ = hooks_.hasMemoryWatches();
             if (stopped_ || m_.endRun) break;
             startReceiveIfReady();
-            quiet = peripheralsQuiet();
+            quiet_ = peripheralsQuiet();
         }
     }
+    quiet_ = false;
     syncPeripherals();
     fixParity();
     return steps;
@@ -273,8 +279,16 @@ HOT void Cpu8051::writeDirect(uint8_t addr, uint8_t value) {
     writeSfr(addr, value);
 }
 
+HOT Cpu8051::QuietState Cpu8051::quietState() const {
+    QuietState state;
+    std::memcpy(&state.timers, &m_.sfr[PCON - 0x80], sizeof state.timers);
+    state.others = uint32_t(sfr(SCON)) | uint32_t(sfr(IE)) << 8 | uint32_t(sfr(P3)) << 16;
+    return state;
+}
+
 void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     syncPeripherals();
+    const QuietState before = quietState();
     sfr(addr) = value;
     if (isPort(addr)) m_.portLatch[portIndex(addr)] = value;
     switch (addr) {
@@ -293,7 +307,12 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     note(Space::Sfr, addr, true);
     fixParity();
     hooks_.sfrWritten(addr);
-    hooked_ = true;
+    // A quiet run goes on when neither the write nor the hook changed what
+    // it depends on (most writes go to ACC, B, DPTR, the ports...).
+    if (quiet_ && addr != SBUF && addr != SCON && !stopped_ && !m_.endRun && quietState() == before)
+        watch_ = hooks_.hasMemoryWatches();
+    else
+        hooked_ = true;
 }
 
 void Cpu8051::reportAccess(Space space, uint16_t addr, bool write) {
@@ -812,23 +831,10 @@ bool Cpu8051::takeInterrupt() {
 
 // ---- timers and serial port ----
 
-HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
-    const uint8_t running = sfr(TCON) & (TR0 | TR1);
-    const uint8_t tmod = sfr(TMOD);
-    if (!running && (tmod & 0x03) != 0x03 && !tx_.busy && !rx_.busy) return;
-    // Timer 1 alone, in mode 2 as a timer (the usual baud rate generator),
-    // short of its overflow.
-    if (running == TR1 && (tmod & 0xF0) == 0x20 && (tmod & 0x03) != 0x03 && sfr(TL1) + cycles <= 0xFF)
-        sfr(TL1) = uint8_t(sfr(TL1) + cycles);
-    else
-        tickTimers(cycles);
-    if ((tx_.busy && !tx_.byTimer1) || (rx_.busy && !rx_.byTimer1)) tickSerialCycles(cycles);
-}
-
 namespace {
 
 // Adds counts to a timer in mode 0, 1 or 2; gives the number of overflows.
-uint32_t countTimer(uint8_t& tl, uint8_t& th, unsigned mode, uint32_t counts) {
+inline uint32_t countTimer(uint8_t& tl, uint8_t& th, unsigned mode, uint32_t counts) {
     switch (mode) {
     case 0: {
         uint32_t v = (uint32_t(th) << 5 | (tl & 0x1F)) + counts;
@@ -856,6 +862,21 @@ uint32_t countTimer(uint8_t& tl, uint8_t& th, unsigned mode, uint32_t counts) {
 }
 
 }  // namespace
+
+HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
+    const uint8_t running = sfr(TCON) & (TR0 | TR1);
+    const uint8_t tmod = sfr(TMOD);
+    if (!running && (tmod & 0x03) != 0x03 && !tx_.busy && !rx_.busy) return;
+    // Timer 1 alone, in mode 2 as a timer (the usual baud rate generator),
+    // short of its overflow or with no frame counting its overflows.
+    if (running == TR1 && (tmod & 0xF0) == 0x20 && (tmod & 0x03) != 0x03 &&
+        (sfr(TL1) + cycles <= 0xFF || !(tx_.busy || rx_.busy))) {
+        if (countTimer(sfr(TL1), sfr(TH1), 2, cycles)) sfr(TCON) |= TF1;
+    } else {
+        tickTimers(cycles);
+    }
+    if ((tx_.busy && !tx_.byTimer1) || (rx_.busy && !rx_.byTimer1)) tickSerialCycles(cycles);
+}
 
 void Cpu8051::tickTimers(uint32_t cycles) {
     uint8_t tmod = sfr(TMOD);

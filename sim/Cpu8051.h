@@ -93,6 +93,12 @@ private:
     uint64_t cyclesToPeripheralEvent();
     uint64_t timer1CyclesFor(uint32_t overflows);
     bool quietStep();
+    struct QuietState {
+        uint64_t timers;   // PCON, TCON, TMOD, TL0, TL1, TH0, TH1 and 0x8E
+        uint32_t others;   // SCON, IE, P3
+        bool operator==(const QuietState&) const = default;
+    };
+    QuietState quietState() const;
     void syncPeripherals();
     void endStep(uint32_t cycles);
     bool peripheralsQuiet();
@@ -112,6 +118,7 @@ private:
 
     uint8_t fetch() { return code_[pc_++]; }
     uint8_t& sfr(uint8_t addr) { return m_.sfr[addr - 0x80u]; }
+    uint8_t sfr(uint8_t addr) const { return m_.sfr[addr - 0x80u]; }
     uint8_t& reg(unsigned n) { return m_.iram[(m_.sfr[0x50] & 0x18u) | n]; }
     void note(Space space, uint16_t addr, bool write) {
         if (watch_) reportAccess(space, addr, write);
@@ -144,6 +151,7 @@ private:
     bool idle_ = false;
     bool watch_ = false;
     bool hooked_ = false;          // an SFR write, a hook or the serial port acted in this step
+    bool quiet_ = false;           // run() executes without ticking the peripherals
     uint64_t lagCycles_ = 0;       // cycles the peripherals have not counted yet
     uint64_t horizon_ = 0;         // cycles from the last sync to the next peripheral event
     bool irqBlocked_ = false;      // last instruction was RETI or wrote IE/IP
