@@ -1,35 +1,39 @@
 // The simulator with the module on a real X server, driven as a user would:
 // Peripherals opens the device list, a double click shows a device window,
 // the example firmware runs, the log shows the traffic, closing writes the
-// window store.
+// window store; the module's boxes, the Load command, owned windows, tips,
+// the system menu and the main window's views on a real window system.
 #include "sim/MainWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QFontMetrics>
-#include <QMessageBox>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Display.h"
+#include "bus/DeviceDlgIds.h"
+#include "chips/DevicePCF8574.h"
 #include "kit/Controls.h"
 #include "kit/ListCtrl.h"
 #include "kit/TestSupport.h"
-#include "chips/DevicePCF8574.h"
-#include "bus/DeviceDlgIds.h"
 #include "res/DeviceDlgTemplate.h"
 #include "res/DeviceListMenu.h"
 
