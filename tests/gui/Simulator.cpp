@@ -290,7 +290,8 @@ struct BoxSeen {
 };
 
 // Runs a modal box of the module through open, reads where it stands,
-// leaves a picture of the screen and closes it with Escape.
+// checks that it stays above the program's other windows, leaves a picture
+// of the screen and closes it with Escape.
 BoxSeen WhereTheBoxAppears(const std::function<void()>& open, const std::string& picture)
 {
     BoxSeen seen;
@@ -300,6 +301,16 @@ BoxSeen WhereTheBoxAppears(const std::function<void()>& open, const std::string&
         seen.area = box->screen()->availableGeometry();
         seen.title = box->windowTitle().toStdString();
         EXPECT_TRUE(gui::saveScreen(gui::variantName(picture) + ".png"));
+        // The program's other windows, clicked, stay below the box.
+        if (gui::withWindowManager()) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w == box || !w->isVisible() || !w->windowHandle() || w->windowType() == Qt::Popup) continue;
+                w->windowHandle()->requestActivate();
+                w->raise();
+                gui::settle();
+                EXPECT_TRUE(gui::isAbove(*box, *w)) << w->windowTitle().toStdString();
+            }
+        }
         kit::Window* dialog = kit::Window::fromWidget(box);
         ASSERT_NE(dialog, nullptr);
         kit::test::pressKey(*dialog, kit::vk::Escape);
