@@ -129,15 +129,13 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
     while (steps < maxSteps && m_.states < stateLimit) {
         if (idle_) {
             idleStep(stateLimit);
+            ++steps;
         } else if (!quiet_) {
             stepOnce();
-        } else if (!quietStep()) {
-            // A peripheral event falls in this instruction: the full step.
-            syncPeripherals();
-            stepOnce();
-            hooked_ = true;
+            ++steps;
+        } else {
+            steps += runQuiet(maxSteps - steps, stateLimit);
         }
-        ++steps;
         // Only SFR writes, the hooks and idle steps change what quiet depends
         // on; they set hooked_.
         if (hooked_) {
@@ -169,19 +167,31 @@ bool Cpu8051::peripheralsQuiet() {
     return true;
 }
 
-// False, having done nothing, when the instruction would reach horizon_.
-HOT bool Cpu8051::quietStep() {
-    const uint8_t op = code_[pc_];
-    const uint32_t cycles = kCycles[op];
-    if (lagCycles_ + cycles >= horizon_) return false;
-    lagCycles_ += cycles;   // before it executes, as stepOnce counts them
-    ++pc_;
-    p3Fell_ = 0;
-    irqBlocked_ = false;
-    execute(op);
-    ++instructions_;
-    endStep(cycles);
-    return true;
+// Quiet steps until one sets hooked_ or the limits are reached. An
+// instruction that would reach horizon_ takes the full step, and ends it
+// too. Gives the steps run.
+HOT uint64_t Cpu8051::runQuiet(uint64_t maxSteps, uint64_t stateLimit) {
+    p3Fell_ = 0;   // no pin is sampled until the full step
+    uint64_t steps = 0;
+    while (steps < maxSteps && m_.states < stateLimit) {
+        const uint8_t op = code_[pc_];
+        const uint32_t cycles = kCycles[op];
+        ++steps;
+        if (lagCycles_ + cycles >= horizon_) {
+            syncPeripherals();
+            stepOnce();
+            hooked_ = true;
+            break;
+        }
+        lagCycles_ += cycles;   // before it executes, as stepOnce counts them
+        ++pc_;
+        irqBlocked_ = false;
+        execute(op);
+        ++instructions_;
+        endStep(cycles);
+        if (hooked_) break;
+    }
+    return steps;
 }
 
 HOT uint32_t Cpu8051::stepOnce() {
@@ -309,7 +319,8 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     hooks_.sfrWritten(addr);
     // A quiet run goes on when neither the write nor the hook changed what
     // it depends on (most writes go to ACC, B, DPTR, the ports...).
-    if (quiet_ && addr != SBUF && addr != SCON && !stopped_ && !m_.endRun && quietState() == before)
+    const bool restarts = addr == SBUF || addr == SCON || addr == PCON;
+    if (quiet_ && !restarts && !m_.endRun && quietState() == before)
         watch_ = hooks_.hasMemoryWatches();
     else
         hooked_ = true;

@@ -92,7 +92,7 @@ private:
     uint32_t idleCycles(uint64_t stateLimit);
     uint64_t cyclesToPeripheralEvent();
     uint64_t timer1CyclesFor(uint32_t overflows);
-    bool quietStep();
+    uint64_t runQuiet(uint64_t maxSteps, uint64_t stateLimit);
     struct QuietState {
         uint64_t timers;   // PCON, TCON, TMOD, TL0, TL1, TH0, TH1 and 0x8E
         uint32_t others;   // SCON, IE, P3

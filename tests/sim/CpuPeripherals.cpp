@@ -531,3 +531,63 @@ TEST(CpuPeripherals, RunCountsThePeripheralsAsSingleStepsDo) {
         EXPECT_FALSE(runs.serial.empty() && c.scon == 0x40) << "the program sent";
     }
 }
+
+// Hooks that, at some of the program's writes of B, change what the timers
+// and the interrupt system do: a timer's count, IE, the INT0 pin.
+class MeddlingHooks : public sim::MachineHooks {
+public:
+    explicit MeddlingHooks(sim::Machine& m) : m_(m) {}
+    void sfrWritten(uint8_t addr) override {
+        if (addr != 0xF0) return;
+        ++writes_;
+        if (writes_ % 5 == 0) m_.sfrAt(TL0) = 0xFE;
+        if (writes_ % 7 == 0) m_.sfrAt(IE) ^= 0x83;   // EA, ET0, EX0
+        if (writes_ % 11 == 0) m_.sfrAt(P3) ^= 0x04;  // INT0
+    }
+    bool hasMemoryWatches() const override { return false; }
+    void memoryAccessed(sim::Space, uint16_t, bool) override {}
+    void advance(uint32_t cycles) override { m_.states += cycles; }
+
+private:
+    sim::Machine& m_;
+    unsigned writes_ = 0;
+};
+
+// A write of B changes nothing a quietly running core depends on, but the
+// hook it calls may: run() must see that as single steps do.
+TEST(CpuPeripherals, RunSeesWhatAHookChangesAtAnSfrWrite) {
+    struct MeddledRig {
+        sim::Machine m;
+        MeddlingHooks hooks{m};
+        sim::Cpu8051 cpu{m, hooks};
+    };
+    MeddledRig runs, steps;
+    for (MeddledRig* rig : {&runs, &steps}) {
+        const std::vector<std::pair<uint16_t, std::vector<uint8_t>>> code = {
+            {0x00, {0x02, 0x01, 0x00}},         // LJMP 0100h
+            {0x03, {0x05, 0x41, 0x32}},         // INC 41h; RETI
+            {0x0B, {0x05, 0x40, 0x32}},         // INC 40h; RETI
+            {0x100, {0x75, 0xF0, 0x07,          // MOV B,#7
+                     0x05, 0x30,                // INC 30h
+                     0x85, 0x30, 0xF0,          // MOV B,30h
+                     0x00,                      // NOP
+                     0x80, 0xF5}},              // SJMP 0100h
+        };
+        for (const auto& [at, bytes] : code) std::copy(bytes.begin(), bytes.end(), rig->m.code.begin() + at);
+        rig->m.eventAt = UINT64_MAX;
+        rig->m.sfrAt(TMOD) = 0x01;
+        rig->m.sfrAt(TH0) = 0xFF;
+        rig->m.sfrAt(TCON) = 0x11;   // TR0, INT0 on edges
+    }
+    for (int checkpoint = 0; checkpoint < 80; ++checkpoint) {
+        const unsigned n = 23 + checkpoint * 7;
+        runs.cpu.run(n, UINT64_MAX);
+        for (unsigned i = 0; i < n; ++i) steps.cpu.step();
+        ASSERT_EQ(runs.m.states, steps.m.states) << "checkpoint " << checkpoint;
+        ASSERT_EQ(runs.cpu.pc(), steps.cpu.pc()) << "checkpoint " << checkpoint;
+        ASSERT_EQ(runs.m.sfr, steps.m.sfr) << "checkpoint " << checkpoint;
+        ASSERT_EQ(runs.m.iram, steps.m.iram) << "checkpoint " << checkpoint;
+    }
+    EXPECT_GT(runs.m.iram[0x40], 0) << "timer 0 interrupts taken";
+    EXPECT_GT(runs.m.iram[0x41], 0) << "INT0 interrupts taken";
+}
