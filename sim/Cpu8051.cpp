@@ -393,17 +393,6 @@ HOT void Cpu8051::subb(uint8_t value) {
     a = uint8_t(r);
 }
 
-// Second operand of the rows ADD/ADDC/ORL/ANL/XRL/SUBB/MOV A by the low nibble.
-HOT uint8_t Cpu8051::aluOperand(uint8_t op) {
-    switch (op & 0x0F) {
-    case 0x4: return fetch();
-    case 0x5: return readDirect(fetch());
-    case 0x6:
-    case 0x7: return readIndirect(reg(op & 1));
-    default: return reg(op & 7);
-    }
-}
-
 // ---- instructions ----
 
 HOT void Cpu8051::execute(uint8_t op) {
@@ -518,33 +507,48 @@ HOT void Cpu8051::execute(uint8_t op) {
     }
     case 0x80: relJump(fetch()); break;  // SJMP
     case 0x73: pc_ = uint16_t(a + (sfr(DPH) << 8 | sfr(DPL))); break;  // JMP @A+DPTR
-    case 0x24: case 0x25: case 0x26: case 0x27: case 0x28: case 0x29: case 0x2A: case 0x2B:
-    case 0x2C: case 0x2D: case 0x2E: case 0x2F:
-        add(aluOperand(op), false);
+    // The ALU rows by operand: #imm, direct, @Ri, Rn.
+    case 0x24: add(fetch(), false); break;  // ADD A,src
+    case 0x25: add(readDirect(fetch()), false); break;
+    case 0x26: case 0x27: add(readIndirect(reg(op & 1)), false); break;
+    case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F:
+        add(reg(op & 7), false);
         break;
-    case 0x34: case 0x35: case 0x36: case 0x37: case 0x38: case 0x39: case 0x3A: case 0x3B:
-    case 0x3C: case 0x3D: case 0x3E: case 0x3F:
-        add(aluOperand(op), true);
+    case 0x34: add(fetch(), true); break;  // ADDC A,src
+    case 0x35: add(readDirect(fetch()), true); break;
+    case 0x36: case 0x37: add(readIndirect(reg(op & 1)), true); break;
+    case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F:
+        add(reg(op & 7), true);
         break;
-    case 0x94: case 0x95: case 0x96: case 0x97: case 0x98: case 0x99: case 0x9A: case 0x9B:
-    case 0x9C: case 0x9D: case 0x9E: case 0x9F:
-        subb(aluOperand(op));
+    case 0x94: subb(fetch()); break;  // SUBB A,src
+    case 0x95: subb(readDirect(fetch())); break;
+    case 0x96: case 0x97: subb(readIndirect(reg(op & 1))); break;
+    case 0x98: case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9E: case 0x9F:
+        subb(reg(op & 7));
         break;
-    case 0x44: case 0x45: case 0x46: case 0x47: case 0x48: case 0x49: case 0x4A: case 0x4B:
-    case 0x4C: case 0x4D: case 0x4E: case 0x4F:
-        a |= aluOperand(op);
+    case 0x44: a |= fetch(); break;  // ORL A,src
+    case 0x45: a |= readDirect(fetch()); break;
+    case 0x46: case 0x47: a |= readIndirect(reg(op & 1)); break;
+    case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F:
+        a |= reg(op & 7);
         break;
-    case 0x54: case 0x55: case 0x56: case 0x57: case 0x58: case 0x59: case 0x5A: case 0x5B:
-    case 0x5C: case 0x5D: case 0x5E: case 0x5F:
-        a &= aluOperand(op);
+    case 0x54: a &= fetch(); break;  // ANL A,src
+    case 0x55: a &= readDirect(fetch()); break;
+    case 0x56: case 0x57: a &= readIndirect(reg(op & 1)); break;
+    case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F:
+        a &= reg(op & 7);
         break;
-    case 0x64: case 0x65: case 0x66: case 0x67: case 0x68: case 0x69: case 0x6A: case 0x6B:
-    case 0x6C: case 0x6D: case 0x6E: case 0x6F:
-        a ^= aluOperand(op);
+    case 0x64: a ^= fetch(); break;  // XRL A,src
+    case 0x65: a ^= readDirect(fetch()); break;
+    case 0x66: case 0x67: a ^= readIndirect(reg(op & 1)); break;
+    case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F:
+        a ^= reg(op & 7);
         break;
-    case 0x74: case 0xE5: case 0xE6: case 0xE7: case 0xE8: case 0xE9: case 0xEA: case 0xEB:
-    case 0xEC: case 0xED: case 0xEE: case 0xEF:  // MOV A,src
-        a = aluOperand(op);
+    case 0x74: a = fetch(); break;  // MOV A,src
+    case 0xE5: a = readDirect(fetch()); break;
+    case 0xE6: case 0xE7: a = readIndirect(reg(op & 1)); break;
+    case 0xE8: case 0xE9: case 0xEA: case 0xEB: case 0xEC: case 0xED: case 0xEE: case 0xEF:
+        a = reg(op & 7);
         break;
     case 0x42: case 0x52: case 0x62: {  // ORL/ANL/XRL dir,A
         uint8_t addr = fetch();

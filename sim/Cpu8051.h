@@ -140,7 +140,6 @@ private:
     bool carry() { return m_.sfr[0x50] & 0x80u; }
     void add(uint8_t value, bool withCarry);
     void subb(uint8_t value);
-    uint8_t aluOperand(uint8_t op);
     void fixParity();
 
     Machine& m_;
