@@ -168,7 +168,7 @@ void EdgeDecoder::TakeBit(bool high)
         e.SetText(high ? "(dev)<- Read" : "(dev)<- Write");
         if (n == 8) {
             if (w.m_bBusy == 0)
-                e.SetText(w.CheckAddress());
+                w.CheckAddress(e);
             if (w.m_bAckRequest == 1)
                 e.SetText(high ? "(dev)<- bit:%d Read  Ack. Set" : "(dev)<- bit:%d Write Ack. Set", 8);
         }
@@ -268,8 +268,12 @@ void EdgeDecoder::Stop()
     w.m_bRead = 0;
     w.m_nBlockBits = 0;
     SetDeviceState(w, "idle");
-    w.SetLabelText(IDC_DEV_ADDR_STATUS, PadTo("addr  : idle", 50), 1);
-    w.SetLabelText(IDC_DEV_CMD_STATUS, w.m_bHasMemory == 1 ? PadTo("offset: -", 50) : PadTo("Cmd : -", 51), 1);
+    // Formed once: every STOP of every device sets them.
+    static const std::string addrIdle = PadTo("addr  : idle", 50);
+    static const std::string offsetNone = PadTo("offset: -", 50);
+    static const std::string cmdNone = PadTo("Cmd : -", 51);
+    w.SetLabelText(IDC_DEV_ADDR_STATUS, addrIdle, 1);
+    w.SetLabelText(IDC_DEV_CMD_STATUS, w.m_bHasMemory == 1 ? offsetNone : cmdNone, 1);
 }
 
 void EdgeDecoder::SdaFall(const LineSample& c, const LineSample& p)
@@ -349,6 +353,13 @@ void CDeviceDlg::DefineSdaVtreg()
 
 std::string CDeviceDlg::CheckAddress()
 {
+    LogEntry e;
+    CheckAddress(e);
+    return e.Text();
+}
+
+void CDeviceDlg::CheckAddress(LogEntry& e)
+{
     unsigned mask = 0xFE;
     if (m_bHasMemory == 1) {
         m_nBlockBits = 0;
@@ -369,19 +380,21 @@ std::string CDeviceDlg::CheckAddress()
             break;
         }
     }
-    if (static_cast<int>(m_byData & mask) != m_nDevAddr)
-        return Format("wrong addr:0x%02x", m_byData);
+    // The entry's text is formed when the log shows it.
+    if (static_cast<int>(m_byData & mask) != m_nDevAddr) {
+        e.SetText("wrong addr:0x%02x", m_byData);
+        return;
+    }
 
-    std::string result = Format("addr  : 0x%02x found", m_byData);
+    e.SetText("addr  : 0x%02x found", m_byData);
     if (m_info.SDA_Info.SFR != 0) {
         m_bAckRequest = 1;
-        result = "-> Acknowlege SET";
+        e.SetText("-> Acknowlege SET");
     }
     m_bAddrMatched = 1;
     m_bRead = m_byData & 0x01;
     SetLabelText(IDC_DEV_ADDR_STATUS, Format("addr  : 0x%02x", m_byData & 0xFE) + (m_bRead ? "(read)" : "(write)"), 1);
     SetDeviceState(*this, m_bRead ? "read" : "write");
-    return result;
 }
 
 float CDeviceDlg::StateSeconds()

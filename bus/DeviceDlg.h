@@ -58,7 +58,10 @@ public:
 
     // --- bus decoder (BusDecoder.cpp) ---
     void ProcessSamples();
+    // Checks the address byte; the text of its log entry.
     std::string CheckAddress();
+    // The same, the text set in the entry without forming it.
+    void CheckAddress(LogEntry& e);
     void DriveAck();
     void SetSda(int level);
     // The user holds SDA low: the "I2C_SDA_%d" register reads 0.
@@ -82,7 +85,7 @@ public:
     void AddHexEdit(kit::Rect r, unsigned int id, const uint8_t* data, int length,
                     int baseAddress, int unused);
     void AddCheckBox(std::string text, kit::Rect& row, unsigned int id, int nextRow, int kind);
-    void SetLabelText(unsigned int id, std::string text, int refresh);
+    void SetLabelText(unsigned int id, const std::string& text, int refresh);
     void SetCheck(unsigned int id, int state);
     int GetCheck(unsigned int id);
     void EnableControl(unsigned int id, int enable);

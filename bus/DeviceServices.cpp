@@ -93,12 +93,13 @@ void CDeviceDlg::AddCheckBox(std::string text, kit::Rect& row, unsigned int id, 
         AdvanceRow(row, m_nRowHeight);
 }
 
-void CDeviceDlg::SetLabelText(unsigned int id, std::string text, int refresh)
+void CDeviceDlg::SetLabelText(unsigned int id, const std::string& text, int refresh)
 {
     CHoverLabel* label = FindById(m_labels, id);
     if (label == nullptr)
         return;
-    label->m_strText = text + std::string(kLabelTextPadding, ' ');
+    // In place: the label keeps its buffer from edge to edge.
+    label->m_strText.assign(text).append(kLabelTextPadding, ' ');
     label->m_bRefresh = refresh;
     label->setWindowText(text);
 }

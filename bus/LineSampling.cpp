@@ -16,14 +16,35 @@ struct LineRead {
     bool changed;
 };
 
-LineRead ReadLine(const PinInfo& pin)
+// The line's bits of a host read that covered at least the line's mask.
+LineRead LineInRead(const PinInfo& pin, uint32_t read)
+{
+    const uint32_t value = read & pin.MASK;
+    if (value == pin.value)
+        return {pin.value, false};
+    return {static_cast<uint8_t>(value), true};
+}
+
+uint32_t ReadPort(const PinInfo& pin, uint32_t mask)
 {
     uint32_t value = 0;
     uint32_t previous = 0;
-    g_hostFuncs.AgsiReadSFR(static_cast<uint32_t>(pin.Address.val), &value, &previous, pin.MASK);
-    if (value == pin.value)
-        return {pin.value, false};
-    return {static_cast<uint8_t>(value & pin.MASK), true};
+    g_hostFuncs.AgsiReadSFR(static_cast<uint32_t>(pin.Address.val), &value, &previous, mask);
+    return value;
+}
+
+struct LineReads {
+    LineRead scl;
+    LineRead sda;
+};
+
+// SCL and SDA of a device; one host read when both are on the same port.
+LineReads ReadLines(const PinInfo& scl, const PinInfo& sda)
+{
+    if (scl.Address.val != sda.Address.val)
+        return {LineInRead(scl, ReadPort(scl, scl.MASK)), LineInRead(sda, ReadPort(sda, sda.MASK))};
+    const uint32_t both = ReadPort(scl, static_cast<uint32_t>(scl.MASK | sda.MASK));
+    return {LineInRead(scl, both), LineInRead(sda, both)};
 }
 
 bool ListWindowOpen()
@@ -84,8 +105,7 @@ void CDeviceListDlg::SampleLines()
     for (size_t i = 0; i < m_devices.size(); ++i) {
         DeviceEntry& device = m_devices[i];
         CDeviceDlg* dlg = device.pDlg;
-        const LineRead scl = ReadLine(device.SCL_Info);
-        const LineRead sda = ReadLine(device.SDA_Info);
+        const auto [scl, sda] = ReadLines(device.SCL_Info, device.SDA_Info);
         if (sda.changed && sda.level != 0 && dlg && dlg->SdaHeldLow()) {
             const PinInfo& line = device.SDA_Info;
             g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(line.Address.val), 0, line.MASK);
