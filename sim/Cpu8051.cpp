@@ -369,27 +369,29 @@ HOT void Cpu8051::setCarry(bool c) {
     psw = c ? uint8_t(psw | CY) : uint8_t(psw & ~CY);
 }
 
+// CY, AC and OV of r = a + value or a - value (with the carry in): bit 8 of
+// r is the carry or borrow out of bit 7, bit 4 of a ^ value ^ r the one
+// into bit 4, and OV is set when the sign comes out wrong.
+namespace {
+HOT uint8_t aluFlags(unsigned r, unsigned carries, unsigned overflow) {
+    return uint8_t((r >> 1 & CY) | (carries << 2 & AC) | (overflow >> 5 & OV));
+}
+}  // namespace
+
 HOT void Cpu8051::add(uint8_t value, bool withCarry) {
     uint8_t& a = sfr(ACC);
-    unsigned c = withCarry && carry() ? 1 : 0;
-    unsigned r = unsigned(a) + value + c;
-    uint8_t psw = sfr(PSW) & uint8_t(~(CY | AC | OV));
-    if (r > 0xFF) psw |= CY;
-    if ((a & 0x0F) + (value & 0x0F) + c > 0x0F) psw |= AC;
-    if (~(a ^ value) & (a ^ r) & 0x80) psw |= OV;
-    sfr(PSW) = psw;
+    const unsigned c = withCarry ? unsigned(carry()) : 0u;
+    const unsigned r = unsigned(a) + value + c;
+    const uint8_t flags = aluFlags(r, a ^ value ^ r, ~(a ^ value) & (a ^ r));
+    sfr(PSW) = uint8_t((sfr(PSW) & ~(CY | AC | OV)) | flags);
     a = uint8_t(r);
 }
 
 HOT void Cpu8051::subb(uint8_t value) {
     uint8_t& a = sfr(ACC);
-    int c = carry() ? 1 : 0;
-    int r = int(a) - value - c;
-    uint8_t psw = sfr(PSW) & uint8_t(~(CY | AC | OV));
-    if (r < 0) psw |= CY;
-    if (int(a & 0x0F) - (value & 0x0F) - c < 0) psw |= AC;
-    if ((a ^ value) & (a ^ unsigned(r)) & 0x80) psw |= OV;
-    sfr(PSW) = psw;
+    const unsigned r = unsigned(a) - value - unsigned(carry());
+    const uint8_t flags = aluFlags(r, a ^ value ^ r, (a ^ value) & (a ^ r));
+    sfr(PSW) = uint8_t((sfr(PSW) & ~(CY | AC | OV)) | flags);
     a = uint8_t(r);
 }
 

@@ -50,6 +50,47 @@ TEST(CpuInstructions, ArithmeticFlags) {
     }
 }
 
+// ADD, ADDC and SUBB for every A, operand and carry, against the flags as
+// the manual defines them: carry (borrow) out of bit 7 and out of bit 3, and
+// a signed result out of range.
+TEST(CpuInstructions, ArithmeticFlagsForAllOperands) {
+    Rig rig;
+    for (uint8_t op : {0x24, 0x34, 0x94}) {
+        for (unsigned a = 0; a < 256; ++a) {
+            for (unsigned v = 0; v < 256; ++v) {
+                for (unsigned carryIn = 0; carryIn < 2; ++carryIn) {
+                    const bool subtract = op == 0x94;
+                    const int c = op == 0x24 ? 0 : int(carryIn);
+                    const int sa = int8_t(a), sv = int8_t(v);
+                    int result, low, wide, signedResult;
+                    if (subtract) {
+                        result = int(a) - int(v) - c;
+                        low = int(a & 0x0F) - int(v & 0x0F) - c;
+                        signedResult = sa - sv - c;
+                        wide = result < 0;
+                    } else {
+                        result = int(a) + int(v) + c;
+                        low = int(a & 0x0F) + int(v & 0x0F) + c;
+                        signedResult = sa + sv + c;
+                        wide = result > 0xFF;
+                    }
+                    const bool halfCarry = subtract ? low < 0 : low > 0x0F;
+                    const bool overflow = signedResult < -128 || signedResult > 127;
+                    const uint8_t flags = uint8_t((wide ? CY : 0) | (halfCarry ? AC : 0) | (overflow ? OV : 0));
+
+                    rig.load({op, uint8_t(v)});
+                    rig.cpu.setPc(0);
+                    rig.m.sfrAt(0xE0) = uint8_t(a);
+                    rig.m.sfrAt(0xD0) = carryIn ? uint8_t(CY | AC | OV) : 0;
+                    rig.cpu.step();
+                    ASSERT_EQ(rig.acc(), uint8_t(result)) << int(op) << " " << a << " " << v << " " << carryIn;
+                    ASSERT_EQ(rig.psw() & (CY | AC | OV), flags) << int(op) << " " << a << " " << v << " " << carryIn;
+                }
+            }
+        }
+    }
+}
+
 TEST(CpuInstructions, DecimalAdjust) {
     struct Case {
         uint8_t a, b, result;
