@@ -28,6 +28,15 @@ constexpr int kDeviceListId = 2000;
 // A device window's button that shows its log part.
 constexpr int kAdvanceId = 2016;
 
+EventPacing::EventPacing(Clock clock) : clock_(std::move(clock)), last_(clock_()) {}
+
+bool EventPacing::due() {
+    const auto now = clock_();
+    if (now - last_ < kInterval) return false;
+    last_ = now;
+    return true;
+}
+
 void SerialText::put(uint8_t byte, std::string& out) {
     if (pendingCr_) {
         pendingCr_ = false;
@@ -394,10 +403,11 @@ int runHeadless(const LaunchOptions& options) {
         return 1;
     }
 
+    EventPacing pacing;
     const auto afterSlice = [&] {
         std::fflush(stdout);
         host.updateWindows();
-        QCoreApplication::processEvents();
+        if (pacing.due()) QCoreApplication::processEvents();
     };
     const bool ran = runSimulatedTime(host, *options.seconds, options.timedCommands, afterSlice, writeOut);
     host.cpu()->onSerialByte = nullptr;

@@ -2,6 +2,7 @@
 // the headless runner share, and the headless runner itself.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,6 +46,24 @@ public:
 
 private:
     bool pendingCr_ = false;
+};
+
+// Paces the headless runner's event processing (painting) by wall-clock
+// time, as a screen refreshes about ten times a second whatever the
+// simulation's speed. The windows' update callbacks stay at every slice of
+// simulated time, so what they show does not depend on the machine's speed.
+class EventPacing {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static constexpr std::chrono::milliseconds kInterval{100};
+
+    explicit EventPacing(Clock clock = std::chrono::steady_clock::now);
+    // True once kInterval has passed since the start or the last true.
+    bool due();
+
+private:
+    Clock clock_;
+    std::chrono::steady_clock::time_point last_;
 };
 
 // Parses the arguments (argv[0] first). On a usage error: false and the

@@ -115,6 +115,18 @@ TEST_F(PCF8574Example, HeadlessRunShowsTheLogAndTheDevice)
     EXPECT_TRUE(Contains(window, "| I2C stop"));
 }
 
+// The headless runner paints when wall-clock time says so, but the windows'
+// contents follow simulated time only: two runs print the same, log included.
+TEST_F(PCF8574Example, HeadlessDumpIsTheSameRunAfterRun)
+{
+    const test::Outcome first = RunHeadless({"--for", "0.5"});
+    const test::Outcome second = RunHeadless({"--for", "0.5"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_TRUE(Contains(first.out, "| I2C stop")) << first.out;
+    EXPECT_EQ(first.out, second.out);
+}
+
 // The chip's register exists for --command once --open-devices has opened
 // the list, and --at changes the pins at a simulated time: the firmware
 // reports each change after its time and only then.

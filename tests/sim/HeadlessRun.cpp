@@ -87,6 +87,21 @@ struct AtCase {
     std::string error;
 };
 
+TEST(HeadlessEventPacing, DueOncePerIntervalOfWallTimeHoweverManySlicesRan) {
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{};
+    EventPacing pacing([&] { return now; });
+    const struct {
+        std::chrono::milliseconds advance;
+        bool due;
+    } steps[] = {{0ms, false}, {40ms, false}, {59ms, false}, {1ms, true}, {0ms, false},
+                 {99ms, false}, {1ms, true}, {350ms, true}, {10ms, false}};
+    for (const auto& step : steps) {
+        now += step.advance;
+        EXPECT_EQ(pacing.due(), step.due) << now.time_since_epoch().count();
+    }
+}
+
 TEST(HeadlessOptions, AtTakesATimeAndACommandWithinTheRun) {
     const QString fw = "fw.ihx";
     const AtCase cases[] = {
