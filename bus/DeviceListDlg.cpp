@@ -1,6 +1,7 @@
 #include "bus/DeviceListDlg.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "base/Format.h"
@@ -45,7 +46,15 @@ uint8_t ReadLevel(const PinInfo& pin)
 // The decimal number at the start of a text, as the ID column is read.
 bool ReadsAs(const std::string& text, int number)
 {
-    return !text.empty() && std::atoi(text.c_str()) == number;
+    if (text.empty())
+        return false;
+    // Plain digits, as the list writes its IDs, read as atoi reads them; the
+    // state of every device looks its row up at every STOP.
+    int value = 0;
+    const char* end = text.data() + text.size();
+    if (text.size() <= 9 && text[0] != '-' && std::from_chars(text.data(), end, value).ptr == end)
+        return value == number;
+    return std::atoi(text.c_str()) == number;
 }
 
 // A cell's text without a copy: the state is looked up at every bus edge.
