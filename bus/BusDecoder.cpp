@@ -424,7 +424,10 @@ void CDeviceDlg::ProcessSamples()
     }
 
     for (; m_nNextSample < static_cast<int>(m_samples.size()); ++m_nNextSample) {
-        const LineSample c = m_samples[m_nNextSample];
+        // Field by field: the sample was stored a moment ago, field by field,
+        // and one wide load across those stores stalls on every edge.
+        const LineSample& queued = m_samples[m_nNextSample];
+        const LineSample c{queued.sclLevel, queued.sclTime, queued.sdaLevel, queued.sdaTime};
         const Edge edge = Classify(c, p, m_nNextSample == 0);
         switch (edge) {
         case Edge::SclRise: decode.SclRise(c, p); break;
