@@ -296,10 +296,40 @@ HOT Cpu8051::QuietState Cpu8051::quietState() const {
     return state;
 }
 
+namespace {
+
+// What a write of an SFR does beyond storing it: SfrActs for the ports' latches,
+// IE/IP, SBUF, SCON and PCON; SfrRestarts where a quiet run must look again.
+constexpr uint8_t SfrActs = 1, SfrRestarts = 2;
+constexpr std::array<uint8_t, 128> makeSfrWrites() {
+    std::array<uint8_t, 128> w{};
+    for (uint8_t port : {P0, P1, P2, P3}) w[port - 0x80] = SfrActs;
+    for (uint8_t addr : {IE, IP}) w[addr - 0x80] = SfrActs;
+    for (uint8_t addr : {SBUF, SCON, PCON}) w[addr - 0x80] = SfrActs | SfrRestarts;
+    return w;
+}
+constexpr std::array<uint8_t, 128> kSfrWrites = makeSfrWrites();
+
+}  // namespace
+
 void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     syncPeripherals();
     const QuietState before = quietState();
     sfr(addr) = value;
+    const uint8_t kind = kSfrWrites[addr - 0x80u];
+    if (kind & SfrActs) sfrWriteActs(addr, value);
+    note(Space::Sfr, addr, true);
+    fixParity();
+    hooks_.sfrWritten(addr);
+    // A quiet run goes on when neither the write nor the hook changed what
+    // it depends on (most writes go to ACC, B, DPTR, the ports...).
+    if (quiet_ && !(kind & SfrRestarts) && !m_.endRun && quietState() == before)
+        watch_ = hooks_.hasMemoryWatches();
+    else
+        hooked_ = true;
+}
+
+[[gnu::noinline]] void Cpu8051::sfrWriteActs(uint8_t addr, uint8_t value) {
     if (isPort(addr)) m_.portLatch[portIndex(addr)] = value;
     switch (addr) {
     case IE:
@@ -314,16 +344,6 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
         break;
     default: break;
     }
-    note(Space::Sfr, addr, true);
-    fixParity();
-    hooks_.sfrWritten(addr);
-    // A quiet run goes on when neither the write nor the hook changed what
-    // it depends on (most writes go to ACC, B, DPTR, the ports...).
-    const bool restarts = addr == SBUF || addr == SCON || addr == PCON;
-    if (quiet_ && !restarts && !m_.endRun && quietState() == before)
-        watch_ = hooks_.hasMemoryWatches();
-    else
-        hooked_ = true;
 }
 
 void Cpu8051::reportAccess(Space space, uint16_t addr, bool write) {

@@ -128,6 +128,7 @@ private:
     uint8_t readDirectLatch(uint8_t addr);
     void writeDirect(uint8_t addr, uint8_t value);
     void writeSfr(uint8_t addr, uint8_t value);
+    void sfrWriteActs(uint8_t addr, uint8_t value);
     uint8_t readIndirect(uint8_t addr);
     void writeIndirect(uint8_t addr, uint8_t value);
     bool readBit(uint8_t bit);
