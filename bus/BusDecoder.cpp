@@ -293,13 +293,20 @@ void SetEdgeTimes(LogEntry& e, float s, uint64_t now, uint64_t previous, uint64_
     e.SetTimes(tNow, tNow - tRef);
 }
 
+// A sample stored a moment ago, field by field: one wide load across those
+// stores stalls the processor, at every edge of every device.
+LineSample FreshCopy(const LineSample& s)
+{
+    return LineSample{s.sclLevel, s.sclTime, s.sdaLevel, s.sdaTime};
+}
+
 // Keeps only the last decoded sample, the next pass's previous sample, so the
 // queue stays bounded however long the simulation runs.
 void DropDecodedSamples(std::vector<LineSample>& samples, int& nextSample)
 {
     if (samples.size() <= 1)
         return;
-    samples.front() = samples.back();
+    samples.front() = FreshCopy(samples.back());
     samples.resize(1);
     nextSample = 1;
 }
@@ -424,10 +431,7 @@ void CDeviceDlg::ProcessSamples()
     }
 
     for (; m_nNextSample < static_cast<int>(m_samples.size()); ++m_nNextSample) {
-        // Field by field: the sample was stored a moment ago, field by field,
-        // and one wide load across those stores stalls on every edge.
-        const LineSample& queued = m_samples[m_nNextSample];
-        const LineSample c{queued.sclLevel, queued.sclTime, queued.sdaLevel, queued.sdaTime};
+        const LineSample c = FreshCopy(m_samples[m_nNextSample]);
         const Edge edge = Classify(c, p, m_nNextSample == 0);
         switch (edge) {
         case Edge::SclRise: decode.SclRise(c, p); break;
