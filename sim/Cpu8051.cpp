@@ -136,8 +136,9 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
         } else {
             steps += runQuiet(maxSteps - steps, stateLimit);
         }
-        // Only SFR writes, the hooks and idle steps change what quiet depends
-        // on; they set hooked_.
+        // Idle steps, serial events, memory watches, advance() and the SFR
+        // writes that change what quiet depends on (by the program or a
+        // hook) set hooked_.
         if (hooked_) {
             hooked_ = false;
             watch_ = hooks_.hasMemoryWatches();
@@ -389,10 +390,10 @@ HOT void Cpu8051::setCarry(bool c) {
     psw = c ? uint8_t(psw | CY) : uint8_t(psw & ~CY);
 }
 
+namespace {
 // CY, AC and OV of r = a + value or a - value (with the carry in): bit 8 of
 // r is the carry or borrow out of bit 7, bit 4 of a ^ value ^ r the one
 // into bit 4, and OV is set when the sign comes out wrong.
-namespace {
 HOT uint8_t aluFlags(unsigned r, unsigned carries, unsigned overflow) {
     return uint8_t((r >> 1 & CY) | (carries << 2 & AC) | (overflow >> 5 & OV));
 }
