@@ -2,8 +2,7 @@
 // becomes its line's PinInfo through the host's symbols and the popup's
 // virtual registers; a text that names nothing moves the popup's selection
 // to the nearest symbol.
-#include <cstdio>
-
+#include "base/NumberText.h"
 #include "host/HostLink.h"
 #include "kit/ListBox.h"
 #include "setup/AddDeviceDlg.h"
@@ -157,11 +156,10 @@ void CAddDeviceDlg::ResolveBitEntry(std::string text)
         const size_t separator = text.find('.') != std::string::npos ? text.find('.') : text.find('^');
         name = text.substr(0, separator);
         const std::string bit = text.substr(separator + 1);
-        int number = 0;
         // A bit number that is no decimal number counts as none given.
-        if (!bit.empty() && std::sscanf(bit.c_str(), "%d", &number) == 1) {
+        if (const std::optional<int> number = LeadingNumber(bit)) {
             bitGiven = true;
-            bitMask = static_cast<uint8_t>((1u << (static_cast<unsigned>(number) & 31u)) & 0xFF);
+            bitMask = static_cast<uint8_t>((1u << (static_cast<unsigned>(*number) & 31u)) & 0xFF);
         }
     }
 
@@ -202,12 +200,8 @@ int CAddDeviceDlg::ValidatePin(int index)
         ShowWarning("No connection found");
         return 0;
     }
-    if (index == 0 && pin.MASK == 0) {
-        ShowWarning(pin.Address.Name + " is not a bitaddress for SCL");
-        return 0;
-    }
-    if (index == 1 && pin.MASK == 0) {
-        ShowWarning(pin.Address.Name + " is not a bitaddress for SDA");
+    if (index <= 1 && pin.MASK == 0) {
+        ShowWarning(pin.Address.Name + " is not a bitaddress for " + (index == 0 ? "SCL" : "SDA"));
         return 0;
     }
     return 1;
