@@ -269,9 +269,8 @@ void CAddDeviceDlg::StoreSymbolClasses()
 
 bool CAddDeviceDlg::OnCommand(int id, int code)
 {
-    static constexpr int kEntryIds[] = {IDC_SCL_ENTRY, IDC_SDA_ENTRY, IDC_ADD1_ENTRY, IDC_ADD2_ENTRY};
     for (int index = 0; index < 4; ++index) {
-        if (id != kEntryIds[index])
+        if (id != EntryId(index))
             continue;
         if (code == kit::EnChange)
             OnChangeEntry(index);
@@ -419,9 +418,11 @@ void CAddDeviceDlg::OnOK()
         return refuse("Entry address for SDA", IDC_SDA_ENTRY);
     if (!ValidatePin(1))
         return refuse({}, IDC_SDA_ENTRY);
-    if (m_bAdd1Enabled == 1 && !m_strAdd1.empty() && !ValidatePin(2))
+    const bool add1 = m_bAdd1Enabled == 1 && !m_strAdd1.empty();
+    const bool add2 = m_bAdd2Enabled == 1 && !m_strAdd2.empty();
+    if (add1 && !ValidatePin(2))
         return refuse({}, IDC_ADD1_ENTRY);
-    if (m_bAdd2Enabled == 1 && !m_strAdd2.empty() && !ValidatePin(3))
+    if (add2 && !ValidatePin(3))
         return refuse({}, IDC_ADD2_ENTRY);
 
     DeviceInfo device;
@@ -429,8 +430,6 @@ void CAddDeviceDlg::OnOK()
     device.DevName = m_strChipName;
     device.SCL_Info = DevicePin(0, "SCL", m_strScl);
     device.SDA_Info = DevicePin(1, "SDA", m_strSda);
-    const bool add1 = m_bAdd1Enabled == 1 && !m_strAdd1.empty();
-    const bool add2 = m_bAdd2Enabled == 1 && !m_strAdd2.empty();
     device.ADD1_Info = add1 ? DevicePin(2, getDlgItemText(IDC_ADD1_LABEL), m_strAdd1) : m_pins[2];
     device.ADD2_Info = add2 ? DevicePin(3, getDlgItemText(IDC_ADD2_LABEL), m_strAdd2) : m_pins[3];
     m_pParent->AddDevice(device);
