@@ -103,13 +103,13 @@ void CDeviceListDlg::OnRClickList(const kit::NotifyData& data)
 // A new device starts on the bus lines of the device added last.
 void CDeviceListDlg::OnAddDevice()
 {
-    if (m_devices.empty()) {
-        CAddDeviceDlg dialog(this);
-        dialog.doModal();
-        return;
+    std::string scl;
+    std::string sda;
+    if (!m_devices.empty()) {
+        scl = m_devices.back().SCL_Info.Symbol;
+        sda = m_devices.back().SDA_Info.Symbol;
     }
-    const DeviceEntry& last = m_devices.back();
-    CAddDeviceDlg dialog(this, last.SCL_Info.Symbol, last.SDA_Info.Symbol);
+    CAddDeviceDlg dialog(this, scl, sda);
     dialog.doModal();
 }
 
