@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "base/FileError.h"
 #include "base/Format.h"
@@ -201,8 +200,7 @@ std::string CSymbolListBox::SymbolPlaceLine(const std::string& name, uint32_t& t
         if (low < 0x80)
             return Format("DATA: 0x%x", low);
         if (type == kTypeBit)
-            return Format("SFR: 0x%02x^", static_cast<unsigned>((value >> 3) & 0x1FFF)) +
-                   Format("%d", static_cast<int>(value & 7));
+            return Format("SFR: 0x%02x^%d", static_cast<unsigned>((value >> 3) & 0x1FFF), static_cast<int>(value & 7));
         return Format("SFR: 0x%02x", low);
     case 0xF1:
         return {};
