@@ -38,11 +38,6 @@ Window* newControl(ControlKind kind) {
     return nullptr;
 }
 
-Window* topLevelOf(Window* w) {
-    while (w && !w->isTopLevel()) w = w->getParent();
-    return w;
-}
-
 // An unsigned decimal number, blanks allowed around it.
 bool parseUnsigned(const std::string& text, unsigned& out) {
     std::size_t i = 0;
@@ -337,7 +332,7 @@ bool Dialog::PreTranslateMessage(Message& msg) {
     if (msg.type != Message::KeyDown) return false;
     if (msg.key != vk::Return && msg.key != vk::Escape) return false;
     Window* target = msg.window;
-    if (!target || topLevelOf(target) != this) return false;
+    if (!target || detail::topLevelOf(target) != this) return false;
     if (target != this && (target->OnGetDlgCode() & dlgc::WantAllKeys)) return false;
     if (msg.key == vk::Escape) {
         if (Window* c = getDlgItem(IdCancel); c && c->isWindowEnabled()) c->notifyParent(BnClicked);

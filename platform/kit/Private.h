@@ -79,6 +79,11 @@ int qtKeyOf(unsigned vk);
 unsigned mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 
 bool isOffscreen();
+// The top-level window that w lies in (w itself when it is one).
+inline Window* topLevelOf(Window* w) {
+    while (w && !w->isTopLevel()) w = w->getParent();
+    return w;
+}
 // A frame as the platform reports it, or none when it is not known yet. While
 // a window manager reparents a window, Qt may read its frame window at a
 // passing 1x1 size: negative margins are taken as not known.

@@ -24,11 +24,6 @@ constexpr int kSysMenuButtonSize = 12;
 constexpr int kSysMenuCorner = 16;
 constexpr int kSmallestSysMenuButton = 5;
 
-Window* topLevelOf(Window* w) {
-    while (w && !w->isTopLevel()) w = w->getParent();
-    return w;
-}
-
 // Hides the button when the mouse leaves it.
 class SystemMenuButtonHider : public QObject {
 public:
@@ -61,7 +56,7 @@ int Window::freeCornerSize() const {
 }
 
 void Window::trackMouseForSystemMenuButton(QObject* watched, Point pt) {
-    Window* top = topLevelOf(this);
+    Window* top = detail::topLevelOf(this);
     if (!top) return;
     const bool freeArea = top == this && watched == widget_.data();
     const int corner = top->freeCornerSize();
@@ -75,7 +70,7 @@ void Window::trackMouseForSystemMenuButton(QObject* watched, Point pt) {
 
 bool Window::openSystemMenuByKey(const QKeyEvent& ke) {
     if (ke.key() != Qt::Key_Space || (ke.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
-    Window* top = topLevelOf(this);
+    Window* top = detail::topLevelOf(this);
     if (!top || !top->getSystemMenu()) return false;
     top->trackSystemMenu(top->clientToScreen(Point{0, 0}));
     return true;
