@@ -18,12 +18,6 @@ void PCF8574IoWatchProc()
 
 using namespace pcf8574;
 
-namespace {
-
-bool IsBit(unsigned value, int bit) { return ((value >> bit) & 1u) != 0; }
-
-}  // namespace
-
 CDevicePCF8574::CDevicePCF8574(CDeviceDlg* wnd) : CChipModel(wnd)
 {
     g_pPCF8574 = this;
@@ -74,11 +68,7 @@ std::string CDevicePCF8574::CreateView()
 
 uint8_t CDevicePCF8574::ReadPins()
 {
-    uint8_t pins = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (m_pWnd->GetCheck(PinBox(bit)) != 0)
-            pins |= uint8_t(1u << bit);
-    return pins;
+    return uint8_t(expander::ReadPinBoxes(*m_pWnd, 8, PinBox));
 }
 
 void CDevicePCF8574::JudgeInterrupt(unsigned pins)
@@ -93,18 +83,8 @@ std::string CDevicePCF8574::OnEditValue(unsigned int /*id*/, std::string text)
     const std::optional<unsigned> value = ReadHexValue(text, 0xFF);
     if (!value)
         return {};
-    unsigned v = *value;
-    JudgeInterrupt(v);
-    bool cleared = false;
-    for (int bit = 0; bit < 8; ++bit) {
-        if (IsBit(v, bit) && IsBit(m_byLatch, bit)) {
-            m_pWnd->SetCheck(PinBox(bit), 1);
-        } else {
-            m_pWnd->SetCheck(PinBox(bit), 0);
-            cleared = cleared || IsBit(v, bit);
-            v &= ~(1u << bit);
-        }
-    }
+    JudgeInterrupt(*value);
+    const auto [v, cleared] = expander::SettlePins(*m_pWnd, *value, m_byLatch, 8, PinBox);
     if (cleared || (ReadVtreg(m_hIoVtreg) & 0xFF) != v) {
         WriteVtreg(m_hIoVtreg, v);
         m_pWnd->SetEditText(kPinEdit, Format("0x%02x", v));
@@ -117,14 +97,7 @@ void CDevicePCF8574::OnWriteByte()
     m_bWriting = 1;
     m_byLatch = m_pWnd->m_byData;
     m_pWnd->SetEditText(kLatchEdit, Format("0x%02X", m_byLatch));
-    for (int bit = 0; bit < 8; ++bit) {
-        if (IsBit(m_byLatch, bit)) {
-            m_pWnd->SetCheck(LatchBox(bit), 1);
-        } else {
-            m_pWnd->SetCheck(LatchBox(bit), 0);
-            m_pWnd->SetCheck(PinBox(bit), 0);
-        }
-    }
+    expander::ShowLatch(*m_pWnd, m_byLatch, 8, LatchBox, PinBox);
     const uint8_t pins = ReadPins();
     m_byReference = pins;
     m_pWnd->SetEditText(kPinEdit, Format("0x%02X", pins));

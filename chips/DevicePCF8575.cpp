@@ -20,8 +20,6 @@ using namespace pcf8575;
 
 namespace {
 
-bool IsBit(unsigned value, int bit) { return ((value >> bit) & 1u) != 0; }
-
 std::string UpperByte(unsigned value) { return Format("0x%02X", value & 0xFF); }
 
 }  // namespace
@@ -81,11 +79,7 @@ std::string CDevicePCF8575::CreateView()
 
 unsigned CDevicePCF8575::ReadPins()
 {
-    unsigned pins = 0;
-    for (int bit = 0; bit < 16; ++bit)
-        if (m_pWnd->GetCheck(PinBox(bit)) != 0)
-            pins |= 1u << bit;
-    return pins;
+    return expander::ReadPinBoxes(*m_pWnd, 16, PinBox);
 }
 
 // As for the PCF8574.
@@ -132,18 +126,8 @@ std::string CDevicePCF8575::OnEditValue(unsigned int id, std::string text)
         word = *high * 256 + *low;
     if (!word)
         return {};
-    unsigned v = *word;
-    JudgeInterrupt(v);
-    bool cleared = false;
-    for (int bit = 0; bit < 16; ++bit) {
-        if (IsBit(v, bit) && IsBit(unsigned(m_nLatch), bit)) {
-            m_pWnd->SetCheck(PinBox(bit), 1);
-        } else {
-            m_pWnd->SetCheck(PinBox(bit), 0);
-            cleared = cleared || IsBit(v, bit);
-            v &= ~(1u << bit);
-        }
-    }
+    JudgeInterrupt(*word);
+    const auto [v, cleared] = expander::SettlePins(*m_pWnd, *word, unsigned(m_nLatch), 16, PinBox);
     if (cleared || ReadVtreg(m_hIoVtreg) != v) {
         ShowPins(v);
         JudgeInterrupt(v);  // the settled pins, as the echo's pass would judge them
@@ -168,14 +152,7 @@ void CDevicePCF8575::OnWriteByte()
     m_pWnd->SetLabelText(IDC_DEV_CMD_STATUS, "Cmd : Set value LSB   ", 0);
     m_pWnd->SetEditText(kLatchEditHigh, UpperByte(unsigned(m_nLatch) >> 8));
     m_pWnd->SetEditText(kLatchEditLow, UpperByte(unsigned(m_nLatch)));
-    for (int bit = 0; bit < 16; ++bit) {
-        if (IsBit(unsigned(m_nLatch), bit)) {
-            m_pWnd->SetCheck(LatchBox(bit), 1);
-        } else {
-            m_pWnd->SetCheck(LatchBox(bit), 0);
-            m_pWnd->SetCheck(PinBox(bit), 0);
-        }
-    }
+    expander::ShowLatch(*m_pWnd, unsigned(m_nLatch), 16, LatchBox, PinBox);
     const unsigned pins = ReadPins();
     m_nReference = int(pins);
     m_pWnd->SetEditText(kPinEditHigh, UpperByte(pins >> 8));

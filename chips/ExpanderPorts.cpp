@@ -13,6 +13,8 @@ namespace {
 constexpr int BoxLeft(int n) { return 112 + 16 * n; }
 constexpr int kBoxWidth = 16;
 
+bool IsBit(unsigned value, int bit) { return ((value >> bit) & 1u) != 0; }
+
 }  // namespace
 
 void BuildPortBlock(CDeviceDlg& wnd, const PortBlock& block)
@@ -50,6 +52,42 @@ void BuildPortBlock(CDeviceDlg& wnd, const PortBlock& block)
     }
     r = row(5, 245, block.groupTop, block.groupBottom);
     wnd.AddCheckBox(block.groupText, r, block.groupId, 0, kit::bs::GroupBox);
+}
+
+unsigned ReadPinBoxes(CDeviceDlg& wnd, int bits, BoxId pinBox)
+{
+    unsigned pins = 0;
+    for (int bit = 0; bit < bits; ++bit)
+        if (wnd.GetCheck(pinBox(bit)) != 0)
+            pins |= 1u << bit;
+    return pins;
+}
+
+void ShowLatch(CDeviceDlg& wnd, unsigned latch, int bits, BoxId latchBox, BoxId pinBox)
+{
+    for (int bit = 0; bit < bits; ++bit) {
+        if (IsBit(latch, bit)) {
+            wnd.SetCheck(latchBox(bit), 1);
+        } else {
+            wnd.SetCheck(latchBox(bit), 0);
+            wnd.SetCheck(pinBox(bit), 0);
+        }
+    }
+}
+
+SettledPins SettlePins(CDeviceDlg& wnd, unsigned value, unsigned latch, int bits, BoxId pinBox)
+{
+    SettledPins settled{value, false};
+    for (int bit = 0; bit < bits; ++bit) {
+        if (IsBit(value, bit) && IsBit(latch, bit)) {
+            wnd.SetCheck(pinBox(bit), 1);
+        } else {
+            wnd.SetCheck(pinBox(bit), 0);
+            settled.cleared = settled.cleared || IsBit(value, bit);
+            settled.pins &= ~(1u << bit);
+        }
+    }
+    return settled;
 }
 
 void JudgeInterrupt(CDeviceDlg& wnd, unsigned int labelId, bool inactive, uint64_t& stamp)

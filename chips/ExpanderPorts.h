@@ -29,6 +29,24 @@ struct PortBlock {
 
 void BuildPortBlock(CDeviceDlg& wnd, const PortBlock& block);
 
+// The id of the box of a port bit.
+using BoxId = unsigned int (*)(int bit);
+
+// The pins the boxes show: bit n set where the pin box of bit n is ticked.
+unsigned ReadPinBoxes(CDeviceDlg& wnd, int bits, BoxId pinBox);
+
+// The master wrote latch: the latch boxes show it, and the pin box of every
+// bit it holds low is unticked.
+void ShowLatch(CDeviceDlg& wnd, unsigned latch, int bits, BoxId latchBox, BoxId pinBox);
+
+struct SettledPins {
+    unsigned pins;  // a pin is 1 only where the value and the latch are
+    bool cleared;   // the latch held low a pin the value gave as 1
+};
+
+// Ticks the pin boxes as value settles against latch.
+SettledPins SettlePins(CDeviceDlg& wnd, unsigned value, unsigned latch, int bits, BoxId pinBox);
+
 // The interrupt output on the device's first extra line, when it is wired:
 // inactive ("Interrupt: 1", the line released at most once in a host state)
 // or active ("Interrupt: 0", the line pulled low every time). `stamp` is the
