@@ -899,6 +899,22 @@ inline uint32_t countTimer(uint8_t& tl, uint8_t& th, unsigned mode, uint32_t cou
     }
 }
 
+// Counts from tl/th to a timer's next overflow in mode 0, 1 or 2 (3: TL0's 8 bits).
+uint64_t countsToOverflow(uint8_t tl, uint8_t th, unsigned mode) {
+    switch (mode) {
+    case 0: return 0x2000u - (uint32_t(th) << 5 | (tl & 0x1Fu));
+    case 1: return 0x10000u - (uint32_t(th) << 8 | tl);
+    default: return 0x100u - tl;
+    }
+}
+
+// Counts what is left of a serial frame down; true when the frame has ended.
+bool countDown(uint32_t& left, uint32_t units) {
+    if (units >= left) return true;
+    left -= units;
+    return false;
+}
+
 }  // namespace
 
 HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
@@ -913,7 +929,7 @@ HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
     } else {
         tickTimers(cycles);
     }
-    if ((tx_.busy && !tx_.byTimer1) || (rx_.busy && !rx_.byTimer1)) tickSerialCycles(cycles);
+    if ((tx_.busy && !tx_.byTimer1) || (rx_.busy && !rx_.byTimer1)) countFrames(false, cycles);
 }
 
 void Cpu8051::tickTimers(uint32_t cycles) {
@@ -950,7 +966,7 @@ void Cpu8051::tickTimers(uint32_t cycles) {
     uint32_t overflows = countTimer(sfr(TL1), sfr(TH1), mode1, counts);
     if (!overflows) return;
     if (mode0 != 3) tcon |= TF1;
-    timer1Overflows(overflows);
+    countFrames(true, overflows);
 }
 
 // Cycles from now to the next moment a peripheral changes what the program
@@ -963,20 +979,13 @@ uint64_t Cpu8051::cyclesToPeripheralEvent() {
     const uint8_t p3 = sfr(P3);
     const unsigned mode0 = tmod & 3;
     const unsigned mode1 = (tmod >> 4) & 3;
-    auto toOverflow = [](uint8_t tl, uint8_t th, unsigned mode) -> uint64_t {
-        switch (mode) {
-        case 0: return 0x2000u - (uint32_t(th) << 5 | (tl & 0x1Fu));
-        case 1: return 0x10000u - (uint32_t(th) << 8 | tl);
-        default: return 0x100u - tl;
-        }
-    };
     uint64_t cycles = UINT64_MAX;
     const bool run0 = (tcon & TR0) && (!(tmod & 0x08) || (p3 & INT0_PIN)) && !(tmod & 0x04);
-    if (run0 && !(tcon & TF0)) cycles = std::min(cycles, toOverflow(sfr(TL0), sfr(TH0), mode0));
+    if (run0 && !(tcon & TF0)) cycles = std::min(cycles, countsToOverflow(sfr(TL0), sfr(TH0), mode0));
     if (mode0 == 3 && (tcon & TR1) && !(tcon & TF1)) cycles = std::min<uint64_t>(cycles, 0x100u - sfr(TH0));
     const bool run1 = mode1 != 3 && !(tmod & 0x40) &&
                       (mode0 == 3 || ((tcon & TR1) && (!(tmod & 0x80) || (p3 & INT1_PIN))));
-    if (run1 && mode0 != 3 && !(tcon & TF1)) cycles = std::min(cycles, toOverflow(sfr(TL1), sfr(TH1), mode1));
+    if (run1 && mode0 != 3 && !(tcon & TF1)) cycles = std::min(cycles, countsToOverflow(sfr(TL1), sfr(TH1), mode1));
     for (const Frame* frame : {&tx_, &rx_}) {
         if (!frame->busy) continue;
         if (!frame->byTimer1)
@@ -991,13 +1000,8 @@ uint64_t Cpu8051::cyclesToPeripheralEvent() {
 uint64_t Cpu8051::timer1CyclesFor(uint32_t overflows) {
     const unsigned mode = (sfr(TMOD) >> 4) & 3;
     const uint8_t tl = sfr(TL1), th = sfr(TH1);
-    uint64_t first, period;
-    switch (mode) {
-    case 0: first = 0x2000u - (uint32_t(th) << 5 | (tl & 0x1Fu)); period = 0x2000u; break;
-    case 1: first = 0x10000u - (uint32_t(th) << 8 | tl); period = 0x10000u; break;
-    default: first = 0x100u - tl; period = 0x100u - th; break;
-    }
-    return first + uint64_t(std::max<uint32_t>(overflows, 1) - 1) * period;
+    const uint64_t period = mode == 0 ? 0x2000u : mode == 1 ? 0x10000u : 0x100u - th;
+    return countsToOverflow(tl, th, mode) + uint64_t(std::max<uint32_t>(overflows, 1) - 1) * period;
 }
 
 // Mode 0: 8 bits, one a cycle. Mode 2: 11 bits at fosc/64 (fosc/32 with
@@ -1018,34 +1022,10 @@ void Cpu8051::startFrame(Frame& frame, uint8_t byte) {
 
 void Cpu8051::startTransmit(uint8_t byte) { startFrame(tx_, byte); }
 
-void Cpu8051::timer1Overflows(uint32_t count) {
-    if (tx_.busy && tx_.byTimer1) {
-        if (count >= tx_.left)
-            finishTransmit();
-        else
-            tx_.left -= count;
-    }
-    if (rx_.busy && rx_.byTimer1) {
-        if (count >= rx_.left)
-            finishReceive();
-        else
-            rx_.left -= count;
-    }
-}
-
-void Cpu8051::tickSerialCycles(uint32_t cycles) {
-    if (tx_.busy && !tx_.byTimer1) {
-        if (cycles >= tx_.left)
-            finishTransmit();
-        else
-            tx_.left -= cycles;
-    }
-    if (rx_.busy && !rx_.byTimer1) {
-        if (cycles >= rx_.left)
-            finishReceive();
-        else
-            rx_.left -= cycles;
-    }
+// Counts the frames that go by timer 1 overflows (byTimer1) or by cycles.
+void Cpu8051::countFrames(bool byTimer1, uint32_t units) {
+    if (tx_.busy && tx_.byTimer1 == byTimer1 && countDown(tx_.left, units)) finishTransmit();
+    if (rx_.busy && rx_.byTimer1 == byTimer1 && countDown(rx_.left, units)) finishReceive();
 }
 
 void Cpu8051::finishTransmit() {
