@@ -214,10 +214,14 @@ void CDevicePCF8591::ShowControl()
     }
 }
 
+float CDevicePCF8591::OutputVolts() const
+{
+    return (m_fVref - m_fVagnd) * float(m_byDac) * 0.00390625f;
+}
+
 std::string CDevicePCF8591::OutputText() const
 {
-    const float volts = (m_fVref - m_fVagnd) * float(m_byDac) * 0.00390625f;
-    return Format("D/A: %.2fV (0x%02X)", double(volts), unsigned(m_byDac));
+    return Format("D/A: %.2fV (0x%02X)", double(OutputVolts()), unsigned(m_byDac));
 }
 
 void CDevicePCF8591::ShowOutput()
@@ -226,7 +230,7 @@ void CDevicePCF8591::ShowOutput()
         return;
     if (m_fVref > 0.0f) {
         m_pWnd->SetLabelText(kOutputLabel, OutputText(), 0);
-        WriteFloatVtreg(m_hVdaVtreg, (m_fVref - m_fVagnd) * float(m_byDac) * 0.00390625f);
+        WriteFloatVtreg(m_hVdaVtreg, OutputVolts());
     } else {
         m_pWnd->SetLabelText(kOutputLabel, "D/A: !! VREF <= 0V !!", 0);
     }

@@ -72,6 +72,8 @@ private:
     void StepChannel();
     // Line 4016 and the D/A register after a D/A byte or a reference edit.
     void ShowOutput();
+    // The D/A output: the reference span in 256 steps, times the D/A byte.
+    float OutputVolts() const;
     std::string OutputText() const;
     float* FieldOf(unsigned int id);
     AgsiVtrHandle VtregOf(unsigned int id) const;
