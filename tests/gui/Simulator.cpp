@@ -308,7 +308,8 @@ BoxSeen WhereTheBoxAppears(const std::function<void()>& open, const std::string&
                 w->windowHandle()->requestActivate();
                 w->raise();
                 gui::settle();
-                EXPECT_TRUE(gui::isAbove(*box, *w)) << w->windowTitle().toStdString();
+                // The window manager restacks in its own time: wait for it (a box left below stays below).
+                EXPECT_TRUE(gui::waitFor([&] { return gui::isAbove(*box, *w); })) << w->windowTitle().toStdString();
             }
         }
         kit::Window* dialog = kit::Window::fromWidget(box);
