@@ -6,15 +6,16 @@
 // and x_s51, its rate over s51's on the same firmware in this run (s51 runs
 // once per firmware for the ratio, its small start-up included). Left out:
 // the module, the windows and the event loop (see bench_Pipeline).
+#include "bench/Peers.h"
 #include "sim/Cpu8051.h"
 #include "sim/Host.h"
 #include "sim/IntelHex.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -74,10 +75,7 @@ double runUcsimSeconds(const std::string& name) {
     std::string s51 = S51_EXECUTABLE;
     if (s51.empty() || !std::filesystem::exists(s51)) return 0;
     std::string cmd = s51 + " -X 12M -I 'if=xram[0xffff]' -e run '" + firmwarePath(name) + "' < /dev/null > /dev/null 2>&1";
-    auto start = std::chrono::steady_clock::now();
-    int rc = std::system(cmd.c_str());
-    auto end = std::chrono::steady_clock::now();
-    return rc == 0 ? std::chrono::duration<double>(end - start).count() : 0;
+    return std::max(0.0, bench::timedRun(cmd));
 }
 
 std::vector<uint8_t> firmware(benchmark::State& state, const std::string& name) {

@@ -4,10 +4,11 @@
 // windows) for 100 simulated seconds, beside s51 on the same .ihx until the
 // firmware stops it after 100 simulated seconds. Leaves out: devices on the
 // bus (see bench_SimSpeed) and the main window.
+#include "bench/Peers.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -21,12 +22,7 @@ std::string simulator() {
 }
 
 // Wall seconds of the command, or 0 when it failed.
-double wallSeconds(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int rc = std::system(command.c_str());
-    const auto end = std::chrono::steady_clock::now();
-    return rc == 0 ? std::chrono::duration<double>(end - start).count() : 0;
-}
+double wallSeconds(const std::string& command) { return std::max(0.0, bench::timedRun(command)); }
 
 double runnerSeconds() {
     return wallSeconds(simulator() + " --headless '" + firmware() + "' --xtal 11059200 --for 100 > /dev/null 2>&1");

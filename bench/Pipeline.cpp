@@ -13,17 +13,16 @@
 // screen (offscreen, nothing reaches a display), the GUI main window's slice
 // pacing, and s51's own start-up (tiny against its run).
 #include "bench/BenchProject.h"
+#include "bench/Peers.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -49,45 +48,8 @@ bool writeProject(const fs::path& dir, int count)
     return bench::writeProject(dir, devices);
 }
 
-// Runs a shell command; its wall time in seconds, or a negative value when it
-// failed. Its standard output is kept in `output` when asked for.
-double timedRun(const std::string& command, std::string* output = nullptr)
-{
-    const auto start = std::chrono::steady_clock::now();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    std::string text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        if (output)
-            text.append(buffer, n);
-    const int rc = pclose(pipe);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (output)
-        *output = text;
-    return rc == 0 ? wall : -1;
-}
-
-struct Rate {
-    double simulated = 0;   // seconds
-    double wall = 0;
-};
-
-// s51 to the firmware's stop, or an empty rate without s51.
-Rate runS51()
-{
-    const std::string s51 = S51_EXECUTABLE;
-    if (s51.empty() || !fs::exists(s51))
-        return {};
-    std::string output;
-    const double wall =
-        timedRun(s51 + " -X 12M -I 'if=xram[0xffff]' -e run '" + kFirmware + "' < /dev/null 2>&1", &output);
-    std::smatch m;
-    if (wall <= 0 || !std::regex_search(output, m, std::regex(R"(Simulated \d+ ticks \(([0-9.eE+-]+) sec\))")))
-        return {};
-    return {std::stod(m[1].str()), wall};
-}
+using bench::timedRun;
+using Rate = bench::SimulatedRate;
 
 double runSimulator(const fs::path& project, bool showDevices, double seconds)
 {
@@ -120,7 +82,7 @@ void BM_Pipeline(benchmark::State& state)
     for (auto _ : state) {
         const double shortRun = runSimulator(project, shown, kShort);
         const double longRun = runSimulator(project, shown, kLong);
-        const Rate peer = runS51();
+        const Rate peer = bench::runS51(kFirmware);
         if (shortRun < 0 || longRun < 0) {
             state.SkipWithError("wendra-sim failed (run it by hand with the same options)");
             break;

@@ -7,6 +7,7 @@
 // that BM_UcsimSpeed reports in the same run. Left out: the device windows
 // (never shown here; see bench_Pipeline) and painting on a real screen.
 #include "bench/BenchProject.h"
+#include "bench/Peers.h"
 #include "bench/QtBenchmarkMain.h"
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
@@ -17,12 +18,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -63,29 +62,10 @@ void runSimulated(sim::Host& host, double seconds) {
     }
 }
 
-struct Ucsim {
-    double simulated = 0;   // seconds
-    double wall = 0;
-};
+using Ucsim = bench::SimulatedRate;
 
 // s51 on the firmware to its own stop (about 5 simulated seconds).
-Ucsim runUcsim() {
-    const std::string s51 = S51_EXECUTABLE;
-    if (s51.empty() || !std::filesystem::exists(s51) || !std::filesystem::exists(kFirmware)) return {};
-    const std::string cmd = s51 + " -X 12M -I 'if=xram[0xffff]' -e run '" + kFirmware + "' < /dev/null 2>&1";
-    const auto start = std::chrono::steady_clock::now();
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return {};
-    std::string output;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int rc = pclose(pipe);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::smatch m;
-    if (rc != 0 || !std::regex_search(output, m, std::regex(R"(Simulated \d+ ticks \(([0-9.eE+-]+) sec\))")))
-        return {};
-    return {std::stod(m[1].str()), wall};
-}
+Ucsim runUcsim() { return std::filesystem::exists(kFirmware) ? bench::runS51(kFirmware) : Ucsim{}; }
 
 // s51's runs of this program: BM_UcsimSpeed adds its runs here, and every
 // ratio to s51 is taken against these same runs (one run of its own when
