@@ -344,6 +344,8 @@ void Window::destroyWindow() {
     sysMenuButton_ = nullptr;
     lastSize_ = {-1, -1};
     lastPos_ = {-1000000, -1000000};
+    assumedFrame_.reset();
+    sizeBeforeFrame_.reset();
     destroying_ = false;
 }
 
@@ -472,7 +474,7 @@ QFont Window::getFont() const { return widget_ ? widget_->font() : QFont(); }
 
 Rect Window::getWindowRect() const {
     if (!widget_) return {};
-    if (topLevel_) return fromQRect(widget_->geometry().marginsAdded(detail::expectedFrame(widget_)));
+    if (topLevel_) return fromQRect(widget_->geometry().marginsAdded(rectFrame()));
     return fromQRect(QRect(widget_->mapToGlobal(QPoint(0, 0)), widget_->size()));
 }
 
@@ -509,12 +511,15 @@ void Window::moveWindow(int x, int y, int cx, int cy, bool repaint) {
         // stored from one is restored to the same place. The client's
         // geometry is set, whose meaning does not depend on the window
         // manager.
-        const QMargins frame = detail::expectedFrame(widget_);
+        const QMargins frame = rectFrame();
         widget_->setMinimumSize(0, 0);
         widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         widget_->setGeometry(x + frame.left(), y + frame.top(),
                              std::max(cx - frame.left() - frame.right(), 1),
                              std::max(cy - frame.top() - frame.bottom(), 1));
+        const bool framePending = widget_->isVisible() && !detail::isOffscreen() &&
+            detail::frameMargins(widget_).isNull() && !(widget_->windowFlags() & Qt::FramelessWindowHint);
+        if (framePending) sizeBeforeFrame_ = widget_->size(); else sizeBeforeFrame_.reset();
     } else {
         widget_->setGeometry(x, y, cx, cy);
     }
@@ -522,8 +527,30 @@ void Window::moveWindow(int x, int y, int cx, int cy, bool repaint) {
     if (repaint && widget_) widget_->update();
 }
 
+QMargins Window::rectFrame() const {
+    const QMargins own = detail::frameMargins(widget_);
+    if (widget_->windowFlags() & Qt::FramelessWindowHint) return own;
+    if (!own.isNull()) assumedFrame_ = own;
+    else if (!assumedFrame_) assumedFrame_ = detail::expectedFrame(widget_);
+    return *assumedFrame_;
+}
+
+// Once the frame is there, gives the window again a size set before it, if
+// the window manager framed it at another; true when it resized.
+bool Window::keepSizeAskedBeforeFrame() {
+    if (!sizeBeforeFrame_ || detail::frameMargins(widget_).isNull()) return false;
+    const QSize asked = *sizeBeforeFrame_;
+    sizeBeforeFrame_.reset();
+    if (widget_->size() == asked || !widget_->isVisible()) return false;
+    widget_->setMinimumSize(0, 0);
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    widget_->resize(asked);
+    return true;
+}
+
 void Window::dispatchGeometry() {
     if (!widget_) return;
+    if (topLevel_ && keepSizeAskedBeforeFrame()) return;
     const QRect g = widget_->geometry();
     const Size size{g.width(), g.height()};
     if (topLevel_ && !(style_ & ws::ThickFrame) && !detail::isOffscreen()) widget_->setFixedSize(g.size());

@@ -27,8 +27,11 @@
 #include "kit/Menu.h"
 #include "kit/Types.h"
 
+#include <QMargins>
 #include <QPointer>
+#include <QSize>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,6 +273,8 @@ private:
     bool dispatchMouse(QObject* watched, QEvent* event);
     bool dispatchWheel(QObject* watched, QEvent* event);
     void dispatchGeometry();
+    QMargins rectFrame() const;
+    bool keepSizeAskedBeforeFrame();
     bool preTranslate(Message& msg);
     void attachChild(Window* child);
     void detachChild(Window* child);
@@ -296,6 +301,14 @@ private:
     bool creating_ = false;
     Size lastSize_{-1, -1};
     Point lastPos_{-1000000, -1000000};
+    // The frame taken for this window's rectangles while its own is not known
+    // (before its first frame: fixed at first use; later: its last one), so
+    // that a rectangle read and then set again gives the same client even
+    // when other windows get their frames in between.
+    mutable std::optional<QMargins> assumedFrame_;
+    // A size set while shown but not framed yet: the window manager, framing
+    // the window, may still give it the size it had when mapped.
+    std::optional<QSize> sizeBeforeFrame_;
     std::unique_ptr<Menu> sysMenu_;
     QPointer<QWidget> sysMenuButton_;
     QPointer<detail::Overlay> overlay_;
