@@ -67,12 +67,12 @@ protected:
         QDir::setCurrent(savedDir);
     }
 
-    void Launch()
+    void Launch(bool waitForExposure = true)
     {
         main = std::make_unique<sim::MainWindow>(options);
         ASSERT_TRUE(main->host().moduleLoaded());
         main->show();
-        ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(main.get()); }));
+        if (waitForExposure) ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(main.get()); }));
     }
 
     // Peripherals > Wendra-Simul, as picked from the menu bar.
@@ -251,6 +251,26 @@ TEST_F(Simulator, FirstShowOfTheDeviceWindowIsCollapsedWithItsIconAndItsLogFollo
     CloseMain();
     EXPECT_TRUE(QFile::exists(ini)) << "the device list's close processing wrote WinPos.ini";
     EXPECT_FALSE(main->host().moduleLoaded());
+}
+
+// Shown and expanded at once by --show-devices, before any window manager
+// framed the windows: the device window keeps the size asked for and shows
+// its log to the bottom.
+TEST_F(Simulator, AdvanceRightAfterTheFirstShowExpandsTheDeviceWindowToItsLog)
+{
+    options.openDevices = true;
+    options.showDevices = true;
+    Launch(false);
+    ASSERT_TRUE(gui::waitFor([&] { return DeviceWindow() != nullptr; })) << kit::dumpAllWindows();
+    kit::Window* device = DeviceWindow();
+    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
+    gui::frameOf(*device->widget());
+    gui::settle();
+    kit::Window* log = device->getDlgItem(IDC_DEV_LOG);
+    ASSERT_NE(log, nullptr);
+    const int clientBottom = device->clientToScreen(device->getClientRect()).bottom;
+    EXPECT_GE(clientBottom, log->getWindowRect().bottom) << kit::dumpAllWindows();
+    EXPECT_FALSE(IsCollapsed(*device));
 }
 
 QString WindowInfo(const QString& ini)
