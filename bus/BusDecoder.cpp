@@ -416,7 +416,9 @@ void CDeviceDlg::ProcessSamples()
     if (m_nNextSample >= static_cast<int>(m_samples.size()))
         return;
 
-    LogEntry e;
+    // The entry is formed afresh for every pass, in storage kept from pass to pass.
+    LogEntry& e = m_entry;
+    e.Reset();
     EdgeDecoder decode(*this, e);
     if (m_nNextSample == 0)
         m_fStateSeconds = 0;

@@ -183,17 +183,6 @@ void CDeviceDlg::LoadChipParams()
 // ---------------------------------------------------------------------------
 // The log ring and its view
 
-void CDeviceDlg::StoreLogEntry(const LogEntry& e)
-{
-    const size_t slot = static_cast<size_t>(m_nLogHead);
-    if (slot >= m_log.size())
-        m_log.resize(slot + 1);
-    m_log[slot] = e;
-    ++m_nLogHead;
-    if (static_cast<unsigned int>(m_nLogHead) >= m_nBufferSize)
-        m_nLogHead = 0;
-}
-
 kit::ListCtrl::Row CDeviceDlg::LogRow(const LogEntry& e)
 {
     kit::ListCtrl::Row row;
@@ -224,7 +213,7 @@ void CDeviceDlg::RefreshLog()
             m_nLogCursor = 0;
             continue;
         }
-        const LogEntry& e = m_log[m_nLogCursor];
+        const LogEntry e = m_log[m_nLogCursor];
         ++m_nLogCursor;
         if (m_nLogCursor >= m_nBufferSize) {
             // After a lowered Buffersize the head may lie at or past the new

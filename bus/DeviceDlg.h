@@ -13,6 +13,7 @@
 #include "bus/ChipDatabase.h"
 #include "bus/DeviceRecords.h"
 #include "bus/LogEntry.h"
+#include "bus/LogRing.h"
 #include "kit/Controls.h"
 #include "kit/Dialog.h"
 #include "kit/Graphics.h"
@@ -74,8 +75,13 @@ public:
     // run, so it is read once when decoding starts (and on first use).
     float StateSeconds();
 
-    // Stores an entry at the ring head and advances the head (DeviceDlg.cpp).
-    void StoreLogEntry(const LogEntry& e);
+    // Stores an entry at the ring head and advances the head.
+    void StoreLogEntry(const LogEntry& e) {
+        m_log.Store(static_cast<size_t>(m_nLogHead), e);
+        ++m_nLogHead;
+        if (static_cast<unsigned int>(m_nLogHead) >= m_nBufferSize)
+            m_nLogHead = 0;
+    }
 
     // --- services for the chip model ---
     int GetChipParam(std::string kv[2]);
@@ -163,6 +169,7 @@ public:
     int m_nDevAddr = 0;
     int m_nMaxSpeed = 0;
     std::vector<LineSample> m_samples;
+    LogEntry m_entry;  // the entry being decoded
     ChipProperties m_props;
     kit::Font* m_pFont = nullptr;
     uint32_t m_nLabelStyle = 0;
@@ -182,7 +189,7 @@ public:
     int m_bCheckTiming = 0;
     int m_bRealWriteTime = 0;
     unsigned int m_nBufferSize = 5000;
-    std::vector<LogEntry> m_log;
+    LogRing m_log;
     int m_nLogHead = 0;
     unsigned int m_nLogCursor = 0;
 

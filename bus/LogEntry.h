@@ -23,6 +23,17 @@ struct LogEntry {
     float time = 0.0f;
     float difference = 0.0f;
 
+    // Back to a new entry's values; keeps the text's storage.
+    void Reset() {
+        icon = 0;
+        channel = Line::None;
+        timed = false;
+        format = nullptr;
+        arg = 0;
+        text.clear();
+        time = 0.0f;
+        difference = 0.0f;
+    }
     // A literal text, or a literal printf format with one int.
     void SetText(const char* literal, int argument = 0) {
         format = literal;

@@ -69,8 +69,10 @@ std::vector<LogEntry> Entries(const CDeviceDlg& dlg)
     std::vector<LogEntry> entries;
     const size_t head = static_cast<size_t>(dlg.m_nLogHead);
     if (dlg.m_log.size() >= dlg.m_nBufferSize)
-        entries.insert(entries.end(), dlg.m_log.begin() + long(head), dlg.m_log.end());
-    entries.insert(entries.end(), dlg.m_log.begin(), dlg.m_log.begin() + long(std::min(head, dlg.m_log.size())));
+        for (size_t slot = head; slot < dlg.m_log.size(); ++slot)
+            entries.push_back(dlg.m_log[slot]);
+    for (size_t slot = 0; slot < std::min(head, dlg.m_log.size()); ++slot)
+        entries.push_back(dlg.m_log[slot]);
     return entries;
 }
 

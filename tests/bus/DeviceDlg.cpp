@@ -250,6 +250,53 @@ TEST_F(DeviceDlgTest, RingKeepsTheNewestBufferSizeEntries)
     EXPECT_EQ(dlg->m_log[4999].Text(), "entry 5000");
 }
 
+// A slot's run-time text (a model's answer) lasts until the slot's next entry.
+TEST(LogRing, ASlotShowsTheTextOfItsNewestEntry)
+{
+    auto literal = [](const char* format, int arg) {
+        LogEntry e;
+        e.SetText(format, arg);
+        return e;
+    };
+    auto runtime = [](std::string text) {
+        LogEntry e;
+        e.SetText(std::move(text));
+        return e;
+    };
+    const LogEntry none;
+    struct Case {
+        const char* name;
+        std::vector<LogEntry> stored;  // into slot 0, in turn
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"answer", {runtime("Cmd : 0x12")}, "Cmd : 0x12"},
+        {"answer, then literal", {runtime("Cmd : 0x12"), literal("bit:%d", 3)}, "bit:3"},
+        {"answer, then no text", {runtime("Cmd : 0x12"), none}, ""},
+        {"answer, literal, answer", {runtime("A"), literal("x", 0), runtime("B %d")}, "B %d"},
+        {"literal, then answer", {literal("bit:%d", 3), runtime("C")}, "C"},
+    };
+    for (const Case& c : cases) {
+        LogRing ring;
+        for (const LogEntry& e : c.stored)
+            ring.Store(0, e);
+        EXPECT_EQ(ring[0].Text(), c.text) << c.name;
+    }
+
+    // Growing keeps earlier slots; clearing forgets their texts.
+    LogRing ring;
+    ring.Store(0, runtime("first"));
+    ring.Store(3, runtime("fourth"));
+    ASSERT_EQ(ring.size(), 4u);
+    EXPECT_EQ(ring[0].Text(), "first");
+    EXPECT_EQ(ring[2].Text(), "");
+    EXPECT_EQ(ring[3].Text(), "fourth");
+    ring.clear();
+    EXPECT_TRUE(ring.empty());
+    ring.Store(0, none);
+    EXPECT_EQ(ring[0].Text(), "");
+}
+
 TEST_F(DeviceDlgTest, EntriesFormTheirTextsWhenShown)
 {
     LogEntry e;

@@ -1,0 +1,54 @@
+// The log ring of a device window: one compact record per stored entry, so
+// that the newest Buffersize entries of every device stay in the cache while
+// the decoder stores one at every bus edge. A chip model's run-time text is
+// rare and kept beside the records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bus/LogEntry.h"
+
+class LogRing {
+public:
+    size_t size() const { return m_records.size(); }
+    bool empty() const { return m_records.empty(); }
+    void clear();
+
+    // Stores the entry in the slot; the ring grows up to the slot first.
+    // The old record is not read: with every device storing an entry at
+    // every bus edge, the slot is rarely in the cache.
+    void Store(size_t slot, const LogEntry& e) {
+        if (slot < m_records.size() && !HasText(e))
+            m_records[slot] = RecordOf(e, false);
+        else
+            StoreSlowly(slot, e);
+    }
+    // The entry stored in the slot (below size()).
+    LogEntry operator[](size_t slot) const;
+
+private:
+    struct Record {
+        const char* format;  // as LogEntry::format
+        int32_t arg;
+        float time;
+        float difference;
+        uint8_t icon;
+        LogEntry::Line channel;
+        bool timed;
+        bool hasText;  // the slot's text is in m_texts
+    };
+    static bool HasText(const LogEntry& e) { return e.format == nullptr && !e.text.empty(); }
+    static Record RecordOf(const LogEntry& e, bool hasText) {
+        return Record{e.format, e.arg, e.time, e.difference, static_cast<uint8_t>(e.icon), e.channel, e.timed, hasText};
+    }
+    void StoreSlowly(size_t slot, const LogEntry& e);
+
+    std::vector<Record> m_records;
+    // The run-time text last stored in a slot; it counts only while the
+    // slot's record says so, and is replaced by the slot's next text.
+    std::unordered_map<size_t, std::string> m_texts;
+};
