@@ -30,8 +30,6 @@ constexpr uint8_t RXD_PIN = 0x01, INT0_PIN = 0x04, INT1_PIN = 0x08, T0_PIN = 0x1
 // peripherals are left behind while the core runs quietly.
 constexpr uint64_t kMaxIdleCycles = 1u << 30;
 
-constexpr bool isPort(uint8_t addr) { return (addr & 0xCF) == 0x80; }
-constexpr unsigned portIndex(uint8_t addr) { return (addr >> 4) & 3u; }
 
 constexpr std::array<uint8_t, 256> makeCycles() {
     std::array<uint8_t, 256> c{};
@@ -274,9 +272,9 @@ HOT uint8_t Cpu8051::readDirect(uint8_t addr) {
 }
 
 HOT uint8_t Cpu8051::readDirectLatch(uint8_t addr) {
-    if (isPort(addr)) {
+    if (isPortSfr(addr)) {
         note(Space::Sfr, addr, false);
-        return m_.portLatch[portIndex(addr)];
+        return m_.portLatch[portOfSfr(addr)];
     }
     return readDirect(addr);
 }
@@ -331,7 +329,7 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
 }
 
 [[gnu::noinline]] void Cpu8051::sfrWriteActs(uint8_t addr, uint8_t value) {
-    if (isPort(addr)) m_.portLatch[portIndex(addr)] = value;
+    if (isPortSfr(addr)) m_.portLatch[portOfSfr(addr)] = value;
     switch (addr) {
     case IE:
     case IP: irqBlocked_ = true; break;

@@ -18,18 +18,10 @@ namespace sim {
 
 namespace {
 
-Host* g_current = nullptr;
-
 // Deep chains of callbacks that write what they watch end here instead of
 // overflowing the stack.
 constexpr int kMaxCallbackDepth = 256;
 constexpr size_t kHostDataSize = 4096;
-
-int portIndex(uint8_t addr) {
-    for (int i = 0; i < 4; ++i)
-        if (kPortSfr[i] == addr) return i;
-    return -1;
-}
 
 // Sets lastMemoryAddress for the callbacks of one access and restores it after.
 class AddressScope {
@@ -54,16 +46,8 @@ public:
 
 }  // namespace
 
-std::optional<uint8_t> sfrAddress(uint32_t address) {
-    const uint32_t space = address >> 24;
-    if ((space != 0 && space != AGSI_SPACE_DATA) || (address & 0x00FFFF00u)) return std::nullopt;
-    const uint8_t addr = uint8_t(address & 0xFFu);
-    if (addr < 0x80) return std::nullopt;
-    return addr;
-}
-
 Host::Host() : commands_(std::make_unique<CommandInterpreter>(*this)), hostData_(kHostDataSize) {
-    if (!g_current) g_current = this;
+    if (!current_) current_ = this;
     auto core = std::make_unique<CpuProcessor>(machine_, *this);
     cpu_ = &core->cpu;
     processor_ = std::move(core);
@@ -80,11 +64,8 @@ Host::~Host() {
         unloadModule();
     else
         closeWindows();
-    if (g_current == this) g_current = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
-
-Host* Host::current() { return g_current; }
-void Host::makeCurrent() { g_current = this; }
 
 // ---- Machine ----
 
@@ -95,13 +76,9 @@ void Host::resetSfrs() {
     machine_.sfrAt(0x81) = 0x07;
 }
 
-void Host::applyPortDrive(int port) {
-    machine_.sfrAt(kPortSfr[port]) = machine_.portLatch[port] & portDrive_[port];
-}
-
 void Host::writeSfr(uint8_t addr, uint8_t value) {
     if (addr < 0x80) return;
-    if (int port = portIndex(addr); port >= 0) machine_.portLatch[port] = value;
+    if (isPortSfr(addr)) machine_.portLatch[portOfSfr(addr)] = value;
     machine_.sfrAt(addr) = value;
     sfrWritten(addr);
 }
@@ -109,7 +86,8 @@ void Host::writeSfr(uint8_t addr, uint8_t value) {
 void Host::writeSfrBits(uint8_t addr, uint8_t value, uint8_t mask) {
     if (addr < 0x80) return;
     auto merge = [&](uint8_t old) { return uint8_t((old & ~mask) | (value & mask)); };
-    if (int port = portIndex(addr); port >= 0) {
+    if (isPortSfr(addr)) {
+        const unsigned port = portOfSfr(addr);
         machine_.portLatch[port] = merge(machine_.portLatch[port]);
         applyPortDrive(port);
     } else {
@@ -122,10 +100,6 @@ void Host::writePortBit(int port, int bit, bool high) {
     uint8_t latch = machine_.portLatch[port];
     latch = high ? latch | (1u << bit) : latch & ~(1u << bit);
     writeSfr(kPortSfr[port], latch);
-}
-
-uint8_t Host::readSfr(uint8_t addr) const {
-    return addr >= 0x80 ? machine_.sfr[addr - 0x80u] : 0;
 }
 
 uint8_t Host::portLatch(int port) const {
@@ -144,22 +118,11 @@ void Host::setPortDrive(int port, uint8_t pins) {
 }
 
 void Host::sfrWritten(uint8_t addr) {
-    if (int port = portIndex(addr); port >= 0) applyPortDrive(port);
+    if (isPortSfr(addr)) applyPortDrive(portOfSfr(addr));
     fireSfrWatches(addr);
 }
 
 void Host::accessMemory(Space space, uint16_t addr, bool write) { memoryAccessed(space, addr, write); }
-
-uint32_t Host::encodeAddress(Space space, uint16_t addr) {
-    switch (space) {
-    case Space::Data:
-    case Space::Sfr: return uint32_t(AGSI_SPACE_DATA) << 24 | (addr & 0xFFu);
-    case Space::Idata: return uint32_t(AGSI_SPACE_IDATA) << 24 | (addr & 0xFFu);
-    case Space::Xdata: return uint32_t(AGSI_SPACE_XDATA) << 24 | addr;
-    case Space::Code: return uint32_t(AGSI_SPACE_CODE) << 24 | addr;
-    }
-    return addr;
-}
 
 void Host::memoryAccessed(Space space, uint16_t addr, bool write) {
     const uint32_t address = encodeAddress(space, addr);
@@ -174,14 +137,18 @@ void Host::memoryAccessed(Space space, uint16_t addr, bool write) {
 
 // ---- Watches ----
 
-void Host::runCallback(AgsiCallback callback) {
-    if (callbackDepth_ >= kMaxCallbackDepth) {
-        error("watch callbacks nested too deeply; one call skipped");
+inline void Host::runCallback(AgsiCallback callback) {
+    if (callbackDepth_ >= kMaxCallbackDepth) [[unlikely]] {
+        refuseDeepCallback();
         return;
     }
     ++callbackDepth_;
     callback();
     --callbackDepth_;
+}
+
+[[gnu::noinline]] void Host::refuseDeepCallback() {
+    error("watch callbacks nested too deeply; one call skipped");
 }
 
 void Host::fireSfrWatches(uint8_t addr) {
@@ -262,13 +229,6 @@ bool Host::writeVtreg(AgsiVtrHandle handle, uint32_t value) {
     if (!reg) return false;
     vtregs_.store(*reg, value);
     fireVtregWatches(handle);
-    return true;
-}
-
-bool Host::readVtreg(AgsiVtrHandle handle, uint32_t& value) const {
-    const Vtreg* reg = vtregs_.get(handle);
-    if (!reg) return false;
-    value = vtregs_.value(*reg);
     return true;
 }
 

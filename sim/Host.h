@@ -55,7 +55,14 @@ constexpr uint8_t kPortSfr[4] = {0x80, 0x90, 0xA0, 0xB0};
 
 // The SFR named by a host function's address argument: 0x80-0xFF, bare or in
 // host encoding (space 0xF0 in bits 24-31, as a symbol's value gives it).
-std::optional<uint8_t> sfrAddress(uint32_t address);
+// Inline: the module calls it at every line sample.
+constexpr std::optional<uint8_t> sfrAddress(uint32_t address) {
+    const uint32_t space = address >> 24;
+    if ((space != 0 && space != AGSI_SPACE_DATA) || (address & 0x00FFFF00u)) return std::nullopt;
+    const uint8_t addr = uint8_t(address & 0xFFu);
+    if (addr < 0x80) return std::nullopt;
+    return addr;
+}
 
 // The core that executes code memory; the host drives it. (The 8051 core is
 // plugged in through this so the host does not depend on one implementation.)
@@ -88,8 +95,8 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    static Host* current();
-    void makeCurrent();
+    static Host* current() { return current_; }
+    void makeCurrent() { current_ = this; }
 
     // ---- Machine and the program's accesses ----
     Machine& machine() { return machine_; }
@@ -104,7 +111,7 @@ public:
     void writeSfrBits(uint8_t addr, uint8_t value, uint8_t mask);
     void writePortBit(int port, int bit, bool high);
     // The SFR as it stands (ports: the pins). 0 outside 0x80-0xFF.
-    uint8_t readSfr(uint8_t addr) const;
+    uint8_t readSfr(uint8_t addr) const { return addr >= 0x80 ? machine_.sfr[addr - 0x80u] : 0; }
     uint8_t portLatch(int port) const;
     // What the outside world drives on a port's pins (PORTn VTREGs): a pin
     // reads 1 only where latch and drive are both 1. 0xFF at start.
@@ -168,7 +175,12 @@ public:
     bool setVtreg(std::string_view name, uint32_t value);
     // As the module (AgsiWriteVTR): stores and fires the watches.
     bool writeVtreg(AgsiVtrHandle handle, uint32_t value);
-    bool readVtreg(AgsiVtrHandle handle, uint32_t& value) const;
+    bool readVtreg(AgsiVtrHandle handle, uint32_t& value) const {
+        const Vtreg* reg = vtregs_.get(handle);
+        if (!reg) return false;
+        value = vtregs_.value(*reg);
+        return true;
+    }
     const VtregTable& vtregs() const { return vtregs_; }
     std::vector<std::string> vtregListing() const;   // "dir vtreg" lines
 
@@ -180,7 +192,16 @@ public:
     bool watchMemory(uint32_t first, uint32_t last, AgsiCallback callback, uint32_t access);
     uint32_t lastMemoryAddress() const { return lastMemoryAddress_; }
     // Host-encoded address of a program access.
-    static uint32_t encodeAddress(Space space, uint16_t addr);
+    static constexpr uint32_t encodeAddress(Space space, uint16_t addr) {
+        switch (space) {
+        case Space::Data:
+        case Space::Sfr: return uint32_t(AGSI_SPACE_DATA) << 24 | (addr & 0xFFu);
+        case Space::Idata: return uint32_t(AGSI_SPACE_IDATA) << 24 | (addr & 0xFFu);
+        case Space::Xdata: return uint32_t(AGSI_SPACE_XDATA) << 24 | addr;
+        case Space::Code: return uint32_t(AGSI_SPACE_CODE) << 24 | addr;
+        }
+        return addr;
+    }
 
     // ---- Timers ----
     AgsiTimerHandle createTimer(AgsiCallback callback);
@@ -252,11 +273,14 @@ private:
     void fireSfrWatches(uint8_t addr);
     void fireVtregWatches(AgsiVtrHandle handle);
     void defineHostVtregs();
-    void applyPortDrive(int port);
+    void applyPortDrive(int port) { machine_.sfrAt(kPortSfr[port]) = machine_.portLatch[port] & portDrive_[port]; }
     void dropModuleCallbacks(const Module& module);
     void finishSlice();
     void updateEventAt();
     void runCallback(AgsiCallback callback);
+    void refuseDeepCallback();
+
+    static inline Host* current_ = nullptr;
 
     Machine machine_;
     std::unique_ptr<Processor> processor_;

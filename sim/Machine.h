@@ -10,6 +10,10 @@
 
 namespace sim {
 
+// The ports P0-P3 are SFRs 0x80, 0x90, 0xA0 and 0xB0.
+constexpr bool isPortSfr(uint8_t addr) { return (addr & 0xCF) == 0x80; }
+constexpr unsigned portOfSfr(uint8_t addr) { return (addr >> 4) & 3u; }
+
 enum class Space : uint8_t { Data, Idata, Sfr, Xdata, Code };
 
 struct Machine {

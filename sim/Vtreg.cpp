@@ -14,14 +14,6 @@ bool isVtregType(uint32_t type) {
            type == AGSI_VTR_FLOAT;
 }
 
-uint32_t fitToType(uint32_t type, uint32_t value) {
-    switch (type) {
-    case AGSI_VTR_BYTE: return value & 0xFFu;
-    case AGSI_VTR_WORD: return value & 0xFFFFu;
-    default: return value;
-    }
-}
-
 std::string_view vtregTypeWord(uint32_t type) {
     switch (type) {
     case AGSI_VTR_BYTE: return "uchar";
@@ -98,15 +90,8 @@ AgsiVtrHandle VtregTable::define(std::string_view name, uint32_t type, uint32_t 
     reg.type = type;
     reg.value = fitToType(type, value);
     regs_.push_back(std::move(reg));
+    byHandle_.push_back(&regs_.back());
     return regs_.size();
-}
-
-Vtreg* VtregTable::get(AgsiVtrHandle handle) {
-    return handle >= 1 && handle <= regs_.size() ? &regs_[handle - 1] : nullptr;
-}
-
-const Vtreg* VtregTable::get(AgsiVtrHandle handle) const {
-    return handle >= 1 && handle <= regs_.size() ? &regs_[handle - 1] : nullptr;
 }
 
 AgsiVtrHandle VtregTable::find(std::string_view name) const {
@@ -121,10 +106,6 @@ AgsiVtrHandle VtregTable::find(std::string_view name) const {
         }
     }
     return foldedCount == 1 ? folded : 0;
-}
-
-uint32_t VtregTable::value(const Vtreg& reg) const {
-    return reg.read ? fitToType(reg.type, reg.read()) : reg.value;
 }
 
 void VtregTable::store(Vtreg& reg, uint32_t value) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sim {
 
@@ -24,7 +25,13 @@ struct Vtreg {
 
 bool isVtregType(uint32_t type);
 // The value as the register of this type holds it (bytes and words are cut).
-uint32_t fitToType(uint32_t type, uint32_t value);
+constexpr uint32_t fitToType(uint32_t type, uint32_t value) {
+    switch (type) {
+    case AGSI_VTR_BYTE: return value & 0xFFu;
+    case AGSI_VTR_WORD: return value & 0xFFFFu;
+    default: return value;
+    }
+}
 // "uchar", "uint", "ulong" or "float".
 std::string_view vtregTypeWord(uint32_t type);
 // The value as "0x12", "0x1234", "0x12345678" or "%g" of the float.
@@ -39,22 +46,30 @@ float bitsToFloat(uint32_t bits);
 // Registers by name; a handle is the register's index + 1 and stays valid.
 class VtregTable {
 public:
+    VtregTable() = default;
+    VtregTable(const VtregTable&) = delete;   // byHandle_ points into regs_
+    VtregTable& operator=(const VtregTable&) = delete;
+
     // The handle of the register of that name; a new register when the name is
     // new. A second definition gives the same register, unchanged. 0 when the
     // name is empty or the type unknown.
     AgsiVtrHandle define(std::string_view name, uint32_t type, uint32_t value);
-    Vtreg* get(AgsiVtrHandle handle);
-    const Vtreg* get(AgsiVtrHandle handle) const;
+    // Null for 0 and unknown handles (0 - 1 wraps past the end).
+    Vtreg* get(AgsiVtrHandle handle) { return handle - 1 < byHandle_.size() ? byHandle_[handle - 1] : nullptr; }
+    const Vtreg* get(AgsiVtrHandle handle) const {
+        return handle - 1 < byHandle_.size() ? byHandle_[handle - 1] : nullptr;
+    }
     // Exact name first, then the only case-insensitive match.
     AgsiVtrHandle find(std::string_view name) const;
-    uint32_t value(const Vtreg& reg) const;
+    uint32_t value(const Vtreg& reg) const { return reg.read ? fitToType(reg.type, reg.read()) : reg.value; }
     // Stores the value as the register's type holds it; true when stored.
     void store(Vtreg& reg, uint32_t value);
     size_t size() const { return regs_.size(); }
     const std::deque<Vtreg>& all() const { return regs_; }
 
 private:
-    std::deque<Vtreg> regs_;
+    std::deque<Vtreg> regs_;           // never moves a register, so pointers stay valid
+    std::vector<Vtreg*> byHandle_;     // regs_ by index: get() without the deque's arithmetic
 };
 
 }  // namespace sim

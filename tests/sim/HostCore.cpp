@@ -216,6 +216,39 @@ TEST_F(HostTest, BadVtregDefinitionsAndHandlesAreRefused) {
     EXPECT_FALSE(AgsiReadVTR(host.findVtreg("PORT0"), nullptr));
 }
 
+TEST_F(HostTest, HostFunctionsTakeOnlyTheAddressesAndHandlesThatNameSomething) {
+    host.writeSfr(0x90, 0x5A);
+    host.writeSfr(0xFF, 0x3C);
+    struct SfrCase { uint32_t address; bool known; uint32_t value; };
+    const SfrCase sfrs[] = {
+        {0x90, true, 0x5A},        {0xF0000090, true, 0x5A}, {0xFF, true, 0x3C},
+        {0xF00000FF, true, 0x3C},  {0x80, true, 0xFF},       {0x7F, false, 0},
+        {0xF000007F, false, 0},    {0x100, false, 0},        {0xF0000190, false, 0},
+        {0x00010090, false, 0},    {0x01000090, false, 0},   {0xF3000090, false, 0},
+        {0xFFFFFFFF, false, 0},
+    };
+    for (const SfrCase& c : sfrs) {
+        uint32_t value = 0xDEAD, previous = 0xDEAD;
+        EXPECT_EQ(bool(AgsiReadSFR(c.address, &value, &previous, 0xFF)), c.known) << std::hex << c.address;
+        EXPECT_EQ(value, c.known ? c.value : 0xDEAD) << std::hex << c.address;
+        EXPECT_EQ(previous, value) << std::hex << c.address;
+    }
+
+    const AgsiVtrHandle last = AgsiDefineVTR("LAST", AGSI_VTR_WORD, 0x1234);
+    ASSERT_EQ(last, host.vtregs().size());
+    struct HandleCase { AgsiVtrHandle handle; bool known; uint32_t value; };
+    const HandleCase handles[] = {
+        {0, false, 0}, {1, true, 0xFF}, {last, true, 0x1234}, {last + 1, false, 0},
+        {UINTPTR_MAX, false, 0}, {AgsiVtrHandle(1) << 32 | 1, false, 0},
+    };
+    for (const HandleCase& c : handles) {
+        uint32_t value = 0xDEAD;
+        EXPECT_EQ(bool(AgsiReadVTR(c.handle, &value)), c.known) << c.handle;
+        EXPECT_EQ(value, c.known ? c.value : 0xDEAD) << c.handle;
+        EXPECT_EQ(host.vtregs().get(c.handle) != nullptr, c.known) << c.handle;
+    }
+}
+
 // ---- Timers ----
 
 std::vector<std::pair<char, uint64_t>> g_fired;
