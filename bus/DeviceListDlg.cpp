@@ -1,7 +1,6 @@
 #include "bus/DeviceListDlg.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 
 #include "base/Format.h"
@@ -43,18 +42,13 @@ uint8_t ReadLevel(const PinInfo& pin)
     return static_cast<uint8_t>(value & pin.MASK);
 }
 
-// The decimal number at the start of a text, as the ID column is read.
-bool ReadsAs(const std::string& text, int number)
+// The number an ID cell reads as (as atoi reads it); an empty cell reads as
+// no number.
+std::optional<int> IdOfCell(const std::string& text)
 {
     if (text.empty())
-        return false;
-    // Plain digits, as the list writes its IDs, read as atoi reads them; the
-    // state of every device looks its row up at every STOP.
-    int value = 0;
-    const char* end = text.data() + text.size();
-    if (text.size() <= 9 && text[0] != '-' && std::from_chars(text.data(), end, value).ptr == end)
-        return value == number;
-    return std::atoi(text.c_str()) == number;
+        return std::nullopt;
+    return std::atoi(text.c_str());
 }
 
 // A cell's text without a copy: the state is looked up at every bus edge.
@@ -222,17 +216,34 @@ void CDeviceListDlg::AddDevice(DeviceInfo d)
     dlg->DefineSdaVtreg();
 }
 
-void CDeviceListDlg::SetDeviceState(int id, std::string text)
+void CDeviceListDlg::SetDeviceState(int id, std::string_view text)
 {
-    for (int row = 0; row < m_list.getItemCount(); ++row) {
-        if (ReadsAs(CellText(m_list, row, kId), id)) {
-            // Most edges repeat the state ("idle" at every STOP): a write
-            // would only make the view measure the row again.
-            if (CellText(m_list, row, kState) != text)
-                m_list.setItemText(row, kState, text);
-            return;
-        }
+    const int row = RowOfId(id);
+    if (row < 0)
+        return;
+    // Most edges repeat the state ("idle" at every STOP): a write would
+    // only make the view measure the row again.
+    if (CellText(m_list, row, kState) == text)
+        return;
+    const uint64_t before = m_list.changeCount();
+    m_list.setItemText(row, kState, std::string(text));
+    // Only the State cell changed: the parsed IDs stay current.
+    if (m_nRowIdsCount == before && m_list.changeCount() == before + 1)
+        m_nRowIdsCount = m_list.changeCount();
+}
+
+// Every device looks its row up at every STOP: the IDs are parsed again only
+// after the list's rows or texts changed.
+int CDeviceListDlg::RowOfId(int id)
+{
+    if (m_nRowIdsCount != m_list.changeCount()) {
+        m_rowIds.clear();
+        for (int row = 0; row < m_list.getItemCount(); ++row)
+            m_rowIds.push_back(IdOfCell(CellText(m_list, row, kId)));
+        m_nRowIdsCount = m_list.changeCount();
     }
+    const auto found = std::find(m_rowIds.begin(), m_rowIds.end(), id);
+    return found == m_rowIds.end() ? -1 : static_cast<int>(found - m_rowIds.begin());
 }
 
 void CDeviceListDlg::UpdateDeviceWindows()

@@ -3,7 +3,10 @@
 // and the chip database, and is the hub of the host's callbacks.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bus/ChipDatabase.h"
@@ -33,7 +36,7 @@ public:
     // "I2C_SDA_%d" register.
     void AddDevice(DeviceInfo d);
     // The State column of the first row whose ID column reads id.
-    void SetDeviceState(int id, std::string text);
+    void SetDeviceState(int id, std::string_view text);
     // Brings every shown device window's log up to date.
     void UpdateDeviceWindows();
     // Reads the chip database into m_chips.
@@ -84,6 +87,8 @@ private:
     void SortByHeaderClick(int column, int button);
     int RowInstanceNumber(int row) const;
     DeviceEntry* DeviceOfRow(int row);
+    // The first row whose ID column reads id, or -1.
+    int RowOfId(int id);
 
 public:
     int m_bShowVirtual = 0;
@@ -101,4 +106,10 @@ public:
     ChipDatabase m_chips;
     CDeviceListCtrl m_list{this};
     bool m_bSetupFileShown = false;  // the first show has read m_strFile
+
+private:
+    // The number each row's ID column reads as, as of the list's change
+    // count m_nRowIdsCount.
+    std::vector<std::optional<int>> m_rowIds;
+    uint64_t m_nRowIdsCount = ~uint64_t{0};
 };

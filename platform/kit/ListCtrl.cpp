@@ -305,6 +305,7 @@ int ListCtrl::insertColumn(int col, const std::string& heading, int format, int 
     auto* m = modelOf(model_);
     if (m) m->beginInsertColumn(col);
     columns_.insert(columns_.begin() + col, Column{heading, format, width < 0 ? 100 : width});
+    ++changeCount_;
     for (auto& r : rows_)
         if (std::size_t(col) < r.texts.size()) r.texts.insert(r.texts.begin() + col, std::string());
     if (m) m->endInsertColumn();
@@ -317,6 +318,7 @@ bool ListCtrl::deleteColumn(int col) {
     auto* m = modelOf(model_);
     if (m) m->beginRemoveColumn(col);
     columns_.erase(columns_.begin() + col);
+    ++changeCount_;
     for (auto& r : rows_)
         if (std::size_t(col) < r.texts.size()) r.texts.erase(r.texts.begin() + col);
     if (m) m->endRemoveColumn();
@@ -371,6 +373,7 @@ int ListCtrl::insertItem(int index, const std::string& text, int image) {
     r.texts.push_back(text);
     r.image = image;
     rows_.insert(rows_.begin() + index, std::move(r));
+    ++changeCount_;
     if (m) m->endInsertRow();
     return index;
 }
@@ -381,6 +384,7 @@ bool ListCtrl::deleteItem(int index) {
     auto* m = modelOf(model_);
     if (m) m->beginRemoveRow(index);
     rows_.erase(rows_.begin() + index);
+    ++changeCount_;
     if (m) m->endRemoveRow();
     return true;
 }
@@ -396,12 +400,14 @@ void ListCtrl::insertOnTop(std::vector<Row> rows, int keep) {
         for (int r = old - dropOld; r < old; ++r) dropCurrentIndexAt(r);
         if (m) m->beginRemoveRange(old - dropOld, old - 1);
         rows_.erase(rows_.end() - dropOld, rows_.end());
+        ++changeCount_;
         if (m) m->endRemoveRow();
     }
     const int shown = added - dropNew;
     if (shown <= 0) return;
     if (m) m->beginInsertRange(0, shown - 1);
     for (int i = dropNew; i < added; ++i) rows_.push_front(std::move(rows[std::size_t(i)]));
+    ++changeCount_;
     if (m) m->endInsertRow();
 }
 
@@ -421,6 +427,7 @@ bool ListCtrl::deleteAllItems() {
     auto* m = modelOf(model_);
     if (m) m->beginResetAll();
     rows_.clear();
+    ++changeCount_;
     if (m) m->endResetAll();
     return true;
 }
@@ -432,6 +439,7 @@ bool ListCtrl::setItemText(int item, int subItem, const std::string& text) {
     if (texts.size() <= std::size_t(subItem)) texts.resize(std::size_t(subItem) + 1);
     const bool sameHeight = isOneLine(texts[std::size_t(subItem)]) && isOneLine(text);
     texts[std::size_t(subItem)] = text;
+    ++changeCount_;
     ListView* v = viewOf(*this);
     if (v && sameHeight && v->uniformRowHeights()) v->textReplaced(v->model()->index(item, subItem));
     else if (auto* m = modelOf(model_)) m->cellChanged(item, subItem);
@@ -600,6 +608,7 @@ void ListCtrl::sortItemsByColumnText(int col, bool ascending) {
     std::deque<Row> sorted;
     for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
     rows_.swap(sorted);
+    ++changeCount_;
     if (m) {
         std::vector<int> newRow(order.size());
         for (std::size_t n = 0; n < order.size(); ++n) newRow[order[n]] = int(n);

@@ -149,6 +149,10 @@ public:
         std::uintptr_t data = 0;
     };
     const std::deque<Row>& rows() const { return rows_; }
+    // Counts the changes of the rows and their texts (insertions, deletions,
+    // sorting, column insertions and deletions, text writes): a cache of
+    // cell texts is current while the count stays.
+    std::uint64_t changeCount() const { return changeCount_; }
 
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
@@ -178,6 +182,7 @@ private:
     HeaderCtrl header_;
     void* model_ = nullptr;
     QObject* headerHook_ = nullptr;
+    std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace kit

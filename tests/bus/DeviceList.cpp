@@ -2,6 +2,7 @@
 // watches and instance numbers, the State column, the close processing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,6 +161,74 @@ TEST_F(DeviceListTest, StateColumnOfTheRowWithThatId)
         EXPECT_NE(m_list->m_list.getItemText(row, 5), "read");
     m_list->AddDevice(ModuleHost::Device("TMP_DEVICE", 0x90));
     EXPECT_EQ(m_list->m_list.getItemText(3, 6), "3") << "a new row goes last, out of the sort order";
+}
+
+// The row is looked up again after the rows or their ID texts change between
+// two calls; the first call has already written a state into the list.
+TEST_F(DeviceListTest, StateGoesToTheFirstRowWhoseIdReadsAsTheNumber)
+{
+    using Change = std::function<void(kit::ListCtrl&)>;
+    const Change none = [](kit::ListCtrl&) {};
+    struct Case {
+        const char* what;
+        std::vector<std::string> ids;
+        Change change;
+        int id;
+        int row;  // -1: no row
+    };
+    const std::vector<Case> cases = {
+        {"leading zero", {"0", "07", "7"}, none, 7, 1},
+        {"duplicate ids: the first", {"3", "1", "3"}, none, 3, 0},
+        {"an empty cell reads as no number", {"", "0"}, none, 0, 1},
+        {"text reads as atoi reads it", {"x", "0"}, none, 0, 0},
+        {"blanks, sign and trailing text", {" 5", "+4", "-2", "6abc"}, none, -2, 2},
+        {"a number past the first digits", {"6abc", "6"}, none, 6, 0},
+        {"no such id", {"0", "1"}, none, 2, -1},
+        {"re-sorted", {"0", "1", "2"}, [](kit::ListCtrl& l) { l.sortItemsByColumnText(6, false); }, 2, 0},
+        {"row deleted", {"0", "1", "2"}, [](kit::ListCtrl& l) { l.deleteItem(0); }, 1, 0},
+        {"row inserted on top",
+         {"0", "1", "2"},
+         [](kit::ListCtrl& l) {
+             l.insertItem(0, "new");
+             l.setItemText(0, 6, "2");
+         },
+         2, 0},
+        {"id texts changed",
+         {"0", "1", "2"},
+         [](kit::ListCtrl& l) {
+             l.setItemText(1, 6, "9");
+             l.setItemText(2, 6, "1");
+         },
+         1, 2},
+        {"all rows replaced",
+         {"0", "1"},
+         [](kit::ListCtrl& l) {
+             l.deleteAllItems();
+             l.insertItem(0, "a");
+             l.setItemText(0, 6, "5");
+             l.insertItem(1, "b");
+             l.setItemText(1, 6, "0");
+         },
+         0, 1},
+    };
+    kit::ListCtrl& list = m_list->m_list;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.deleteAllItems();
+        for (const std::string& id : c.ids) {
+            const int row = list.insertItem(list.getItemCount(), "dev");
+            list.setItemText(row, 5, "Idle");
+            list.setItemText(row, 6, id);
+        }
+        m_list->SetDeviceState(c.id, "read");
+        c.change(list);
+        m_list->SetDeviceState(c.id, "write");
+        std::vector<int> written;
+        for (int row = 0; row < list.getItemCount(); ++row)
+            if (list.getItemText(row, 5) == "write")
+                written.push_back(row);
+        EXPECT_EQ(written, c.row < 0 ? std::vector<int>{} : std::vector<int>{c.row});
+    }
 }
 
 TEST_F(DeviceListTest, CloseBoxDeletesTheDevicesAndFillsTheHostRecord)
