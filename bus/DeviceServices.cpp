@@ -20,6 +20,13 @@ void AdvanceRow(kit::Rect& row, int rowHeight)
     row.bottom = row.top + rowHeight;
 }
 
+// The model's own check box when it has one with the id (a port's boxes are
+// set and read at every byte), else any button of the window with the id.
+kit::Button* ButtonOf(kit::Window& wnd, CDeviceCheckBox* own, unsigned int id)
+{
+    return own != nullptr ? own : dynamic_cast<kit::Button*>(wnd.getDlgItem(static_cast<int>(id)));
+}
+
 }  // namespace
 
 template <class Control>
@@ -101,18 +108,20 @@ void CDeviceDlg::SetLabelText(unsigned int id, const std::string& text, int refr
     // In place: the label keeps its buffer from edge to edge.
     label->m_strText.assign(text).append(kLabelTextPadding, ' ');
     label->m_bRefresh = refresh;
-    label->setWindowText(text);
+    // Most edges repeat a status (every STOP): the label shows it already.
+    if (label->windowText() != text)
+        label->setWindowText(text);
 }
 
 void CDeviceDlg::SetCheck(unsigned int id, int state)
 {
-    if (auto* button = dynamic_cast<kit::Button*>(getDlgItem(static_cast<int>(id))))
+    if (kit::Button* button = ButtonOf(*this, FindById(m_buttons, id), id))
         button->setCheck(state);
 }
 
 int CDeviceDlg::GetCheck(unsigned int id)
 {
-    if (auto* button = dynamic_cast<kit::Button*>(getDlgItem(static_cast<int>(id))))
+    if (kit::Button* button = ButtonOf(*this, FindById(m_buttons, id), id))
         return button->getCheck();
     return 0;
 }

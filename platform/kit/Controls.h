@@ -18,6 +18,8 @@ class Static : public Window {
 public:
     void setWindowText(const std::string& text) override;
     std::string getWindowText() const override;
+    // The window text without a copy.
+    const std::string& windowText() const { return text_; }
     void setBitmap(const QImage& image);
     QImage getBitmap() const { return image_; }
     std::string kindName() const override;
