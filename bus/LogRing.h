@@ -20,12 +20,14 @@ public:
 
     // Stores the entry in the slot; the ring grows up to the slot first.
     // The old record is not read: with every device storing an entry at
-    // every bus edge, the slot is rarely in the cache.
+    // every bus edge, the rings outgrow the cache.
     void Store(size_t slot, const LogEntry& e) {
-        if (slot < m_records.size() && !HasText(e))
+        if (slot < m_records.size() && !HasText(e)) {
             m_records[slot] = RecordOf(e, false);
-        else
+            PrefetchAhead(&m_records[slot]);
+        } else {
             StoreSlowly(slot, e);
+        }
     }
     // The entry stored in the slot (below size()).
     LogEntry operator[](size_t slot) const;
@@ -46,6 +48,11 @@ private:
         return Record{e.format, e.arg, e.time, e.difference, static_cast<uint8_t>(e.icon), e.channel, e.timed, hasText};
     }
     void StoreSlowly(size_t slot, const LogEntry& e);
+    // Asks for the cache line two lines on, which this ring's next entries
+    // fill: the stores then need not wait for memory. A prefetch never faults.
+    static void PrefetchAhead(const Record* r) {
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(r) + 128), 1);
+    }
 
     std::vector<Record> m_records;
     // The run-time text last stored in a slot; it counts only while the
