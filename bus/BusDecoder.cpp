@@ -411,14 +411,49 @@ float CDeviceDlg::StateSeconds()
     return m_fStateSeconds;
 }
 
+namespace {
+
+// Decodes the edge from the pass's previous sample p to c into the entry and
+// moves p on by the line that changed.
+void DecodeSample(CDeviceDlg& w, EdgeDecoder& decode, LogEntry& e, float s, const LineSample& c, LineSample& p,
+                  bool first)
+{
+    const Edge edge = Classify(c, p, first);
+    switch (edge) {
+    case Edge::SclRise: decode.SclRise(c, p); break;
+    case Edge::SclFall: decode.SclFall(c, p); break;
+    case Edge::SdaRise: decode.SdaRise(c, p); break;
+    case Edge::SdaFall: decode.SdaFall(c, p); break;
+    case Edge::None: e.icon = kIconNoEdge; break;
+    }
+    if (edge == Edge::SclRise || edge == Edge::SclFall) {
+        SetEdgeTimes(e, s, c.sclTime, p.sclTime, w.m_nLastSclTime);
+        w.m_nLastSclTime = c.sclTime;
+        p.sclLevel = c.sclLevel;
+        p.sclTime = c.sclTime;
+    } else if (edge != Edge::None) {
+        SetEdgeTimes(e, s, c.sdaTime, p.sdaTime, w.m_nLastSdaTime);
+        w.m_nLastSdaTime = c.sdaTime;
+        p.sdaLevel = c.sdaLevel;
+        p.sdaTime = c.sdaTime;
+    }
+}
+
+}  // namespace
+
+// The entry is formed afresh for every pass, in storage kept from pass to pass.
+LogEntry& CDeviceDlg::NewPassEntry()
+{
+    m_entry.Reset();
+    return m_entry;
+}
+
 void CDeviceDlg::ProcessSamples()
 {
     if (m_nNextSample >= static_cast<int>(m_samples.size()))
         return;
 
-    // The entry is formed afresh for every pass, in storage kept from pass to pass.
-    LogEntry& e = m_entry;
-    e.Reset();
+    LogEntry& e = NewPassEntry();
     EdgeDecoder decode(*this, e);
     if (m_nNextSample == 0)
         m_fStateSeconds = 0;
@@ -434,26 +469,26 @@ void CDeviceDlg::ProcessSamples()
 
     for (; m_nNextSample < static_cast<int>(m_samples.size()); ++m_nNextSample) {
         const LineSample c = FreshCopy(m_samples[m_nNextSample]);
-        const Edge edge = Classify(c, p, m_nNextSample == 0);
-        switch (edge) {
-        case Edge::SclRise: decode.SclRise(c, p); break;
-        case Edge::SclFall: decode.SclFall(c, p); break;
-        case Edge::SdaRise: decode.SdaRise(c, p); break;
-        case Edge::SdaFall: decode.SdaFall(c, p); break;
-        case Edge::None: e.icon = kIconNoEdge; break;
-        }
-        if (edge == Edge::SclRise || edge == Edge::SclFall) {
-            SetEdgeTimes(e, s, c.sclTime, p.sclTime, m_nLastSclTime);
-            m_nLastSclTime = c.sclTime;
-            p.sclLevel = c.sclLevel;
-            p.sclTime = c.sclTime;
-        } else if (edge != Edge::None) {
-            SetEdgeTimes(e, s, c.sdaTime, p.sdaTime, m_nLastSdaTime);
-            m_nLastSdaTime = c.sdaTime;
-            p.sdaLevel = c.sdaLevel;
-            p.sdaTime = c.sdaTime;
-        }
+        DecodeSample(*this, decode, e, s, c, p, m_nNextSample == 0);
         StoreLogEntry(e);
     }
     DropDecodedSamples(m_samples, m_nNextSample);
+}
+
+void CDeviceDlg::ProcessSample(const LineSample& sample)
+{
+    if (m_nNextSample != 1 || m_samples.size() != 1) {
+        m_samples.push_back(sample);
+        ProcessSamples();
+        return;
+    }
+    // Only the last decoded sample is queued: the new one takes its place
+    // at once, as the pass would leave it. A level SetSda drives while it is
+    // decoded lands in the kept sample, as it does in a pass.
+    LineSample p = m_samples.front();
+    m_samples.front() = sample;
+    LogEntry& e = NewPassEntry();
+    EdgeDecoder decode(*this, e);
+    DecodeSample(*this, decode, e, StateSeconds(), sample, p, false);
+    StoreLogEntry(e);
 }

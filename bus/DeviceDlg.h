@@ -59,6 +59,8 @@ public:
 
     // --- bus decoder (BusDecoder.cpp) ---
     void ProcessSamples();
+    // Queues one sample and decodes the queue; at once when nothing else waits.
+    void ProcessSample(const LineSample& sample);
     // Checks the address byte; the text of its log entry.
     std::string CheckAddress();
     // The same, the text set in the entry without forming it.
@@ -203,6 +205,7 @@ private:
     kit::Rect ScreenRectOf(int id) const;
     kit::ImageList LoadAdvanceIcons() const;
     static kit::ListCtrl::Row LogRow(const LogEntry& e);
+    LogEntry& NewPassEntry();
     template <class Control>
     static Control* FindById(const std::vector<Control*>& controls, unsigned int id);
 };

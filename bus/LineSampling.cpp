@@ -117,8 +117,7 @@ void CDeviceListDlg::SampleLines()
         device.SDA_Info.value = sda.level;
         if (!dlg)
             continue;
-        dlg->m_samples.push_back(LineSample{scl.level, scl.changed ? t : 0, sda.level, sda.changed ? t : 0});
-        dlg->ProcessSamples();
+        dlg->ProcessSample(LineSample{scl.level, scl.changed ? t : 0, sda.level, sda.changed ? t : 0});
     }
     m_bAckPending = 0;
     for (const DeviceEntry& device : m_devices) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/Format.h"
@@ -540,6 +542,81 @@ TEST_F(BusDecoderTest, OnePassOverSeveralSamplesKeepsAQueuedStop)
     EXPECT_EQ(m_dlg->m_nBusState, 0);
     EXPECT_EQ(chip.calls, (std::vector<std::string>{"read", "stop"}));
     EXPECT_EQ(State(), "idle");
+}
+
+// Line levels for a run of samples, one line changing per step.
+std::vector<LineSample> SamplesOf(const std::vector<std::pair<bool, bool>>& levels, uint8_t sclMask, uint8_t sdaMask,
+                                  uint64_t t)
+{
+    std::vector<LineSample> samples;
+    std::pair<bool, bool> was{true, true};
+    for (const auto& [scl, sda] : levels) {
+        t += 7;
+        samples.push_back({uint8_t(scl ? sclMask : 0), scl != was.first ? t : 0, uint8_t(sda ? sdaMask : 0),
+                           sda != was.second ? t : 0});
+        was = {scl, sda};
+    }
+    return samples;
+}
+
+// The levels of START, the bytes' bits (with the ninth clock), and STOP.
+std::vector<std::pair<bool, bool>> Transfer(const std::vector<std::vector<int>>& bytes)
+{
+    std::vector<std::pair<bool, bool>> levels = {{true, false}, {false, false}};
+    for (const std::vector<int>& bits : bytes)
+        for (int bit : bits)
+            levels.insert(levels.end(), {{false, bit != 0}, {true, bit != 0}, {false, bit != 0}});
+    levels.insert(levels.end(), {{false, false}, {true, false}, {true, true}});
+    return levels;
+}
+
+// A sample decoded at once when nothing else is queued leaves what queueing
+// it and running a pass leaves: the log, the bus state and the kept sample,
+// with the levels the device drove (acknowledges, read bits) in it.
+TEST_F(BusDecoderTest, ASampleDecodedAtOnceLeavesWhatAPassLeaves)
+{
+    m_list->AddDevice(ModuleHost::Device("TMP_DEVICE", kAddress));
+    CDeviceDlg* queued = m_list->m_devices.back().pDlg;
+    FakeChip& chip = InstallFake();
+    auto* queuedChip = new FakeChip(*queued);
+    delete queued->m_pDevice;
+    queued->m_pDevice = queuedChip;
+    chip.toRead = queuedChip->toRead = {0x5A};
+
+    const uint8_t scl = m_dlg->m_info.SCL_Info.MASK;
+    const uint8_t sda = m_dlg->m_info.SDA_Info.MASK;
+    const std::vector<int> write = {1, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<int> read = {1, 0, 0, 1, 0, 0, 0, 1, 1};
+    const std::vector<int> data = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const std::vector<std::vector<std::vector<int>>> transfers = {{write, {0, 0, 0, 1, 0, 0, 1, 0, 1}}, {read, data}};
+    for (const auto& transfer : transfers) {
+        for (const LineSample& sample : SamplesOf(Transfer(transfer), scl, sda, HostStates())) {
+            m_dlg->ProcessSample(sample);
+            queued->m_samples.push_back(sample);
+            queued->ProcessSamples();
+            for (CDeviceDlg* w : {m_dlg, queued})
+                if (w->m_bAckRequest == 1)
+                    w->DriveAck();
+            ASSERT_EQ(m_dlg->m_samples.size(), queued->m_samples.size());
+            const LineSample& a = m_dlg->m_samples.back();
+            const LineSample& b = queued->m_samples.back();
+            EXPECT_EQ(std::tie(a.sclLevel, a.sclTime, a.sdaLevel, a.sdaTime),
+                      std::tie(b.sclLevel, b.sclTime, b.sdaLevel, b.sdaTime));
+            EXPECT_EQ(std::tie(m_dlg->m_nBusState, m_dlg->m_nBitCount, m_dlg->m_byData, m_dlg->m_bAckActive),
+                      std::tie(queued->m_nBusState, queued->m_nBitCount, queued->m_byData, queued->m_bAckActive));
+        }
+    }
+    const std::vector<LogEntry> once = Entries(*m_dlg);
+    const std::vector<LogEntry> passes = Entries(*queued);
+    ASSERT_EQ(once.size(), passes.size());
+    for (size_t i = 0; i < once.size(); ++i) {
+        EXPECT_EQ(once[i].Text(), passes[i].Text()) << i;
+        EXPECT_EQ(once[i].TimeText() + once[i].DifferenceText(), passes[i].TimeText() + passes[i].DifferenceText()) << i;
+        EXPECT_EQ(once[i].icon, passes[i].icon) << i;
+        EXPECT_EQ(once[i].ChannelText(), passes[i].ChannelText()) << i;
+    }
+    EXPECT_EQ(chip.calls, queuedChip->calls);
+    EXPECT_TRUE(Contains(Texts(*m_dlg), "(val) -> bit:1  value:1")) << "the device sent the byte read";
 }
 
 TEST_F(BusDecoderTest, PlaceholderChipEndToEnd)
