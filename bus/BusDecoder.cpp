@@ -486,9 +486,10 @@ void CDeviceDlg::ProcessSample(const LineSample& sample)
     // at once, as the pass would leave it. A level SetSda drives while it is
     // decoded lands in the kept sample, as it does in a pass.
     LineSample p = m_samples.front();
-    m_samples.front() = sample;
+    const LineSample c = FreshCopy(sample);
+    m_samples.front() = c;
     LogEntry& e = NewPassEntry();
     EdgeDecoder decode(*this, e);
-    DecodeSample(*this, decode, e, StateSeconds(), sample, p, false);
+    DecodeSample(*this, decode, e, StateSeconds(), c, p, false);
     StoreLogEntry(e);
 }
