@@ -295,9 +295,19 @@ void SetEdgeTimes(LogEntry& e, float s, uint64_t now, uint64_t previous, uint64_
 
 // A sample stored a moment ago, field by field: one wide load across those
 // stores stalls the processor, at every edge of every device.
+void CopyFresh(LineSample& to, const LineSample& from)
+{
+    to.sclLevel = from.sclLevel;
+    to.sclTime = from.sclTime;
+    to.sdaLevel = from.sdaLevel;
+    to.sdaTime = from.sdaTime;
+}
+
 LineSample FreshCopy(const LineSample& s)
 {
-    return LineSample{s.sclLevel, s.sclTime, s.sdaLevel, s.sdaTime};
+    LineSample copy;
+    CopyFresh(copy, s);
+    return copy;
 }
 
 // Keeps only the last decoded sample, the next pass's previous sample, so the
@@ -306,7 +316,7 @@ void DropDecodedSamples(std::vector<LineSample>& samples, int& nextSample)
 {
     if (samples.size() <= 1)
         return;
-    samples.front() = FreshCopy(samples.back());
+    CopyFresh(samples.front(), samples.back());
     samples.resize(1);
     nextSample = 1;
 }
@@ -487,7 +497,7 @@ void CDeviceDlg::ProcessSample(const LineSample& sample)
     // decoded lands in the kept sample, as it does in a pass.
     LineSample p = m_samples.front();
     const LineSample c = FreshCopy(sample);
-    m_samples.front() = c;
+    CopyFresh(m_samples.front(), sample);
     LogEntry& e = NewPassEntry();
     EdgeDecoder decode(*this, e);
     DecodeSample(*this, decode, e, StateSeconds(), c, p, false);
