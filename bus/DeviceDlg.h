@@ -130,7 +130,8 @@ public:
     void OnAdvance();
     void OnUpdateData();
 
-    // Fields, in the window's order. Bus-state fields start at 0.
+    // Fields. The decoder's, which every bus edge of every device reads,
+    // come first, together; bus-state fields start at 0.
     int m_nLastBitOut = 0;
     int m_bAckForced = 0;
     CI2cDevice* m_pDevice = nullptr;
@@ -138,9 +139,6 @@ public:
     int m_bAckRequest = 0;
     int m_bCmdAck = 0;
     int m_bBusy = 0;
-    int m_bExpanded = 0;
-    TimingLimits m_stdLimits;
-    TimingLimits m_fastLimits;
     uint64_t m_nLastSclTime = 0;
     uint64_t m_nLastSdaTime = 0;
     int m_bAckActive = 0;
@@ -151,6 +149,25 @@ public:
     uint8_t m_byData = 0;
     int m_nBitCount = 0;
     int m_nBlockBits = 0;
+    int m_bHasMemory = 0;
+    int m_nMemSize = 0;
+    int m_bCmdDone = 0;
+    int m_nNextSample = 0;
+    float m_fStateSeconds = 0;   // seconds per host state, read when decoding starts
+    int m_bCheckTiming = 0;
+    CDeviceListDlg* m_pListDlg = nullptr;
+    AgsiVtrHandle m_hSdaVtreg = 0;
+    int m_nDevAddr = 0;
+    std::vector<LineSample> m_samples;
+    int m_nLogHead = 0;
+    unsigned int m_nBufferSize = 5000;
+    LogRing m_log;
+    LogEntry m_entry;  // the entry being decoded
+
+    // The window's.
+    int m_bExpanded = 0;
+    TimingLimits m_stdLimits;
+    TimingLimits m_fastLimits;
     int m_nSortColumn = -1;
     int m_bSortAscending = 1;
     kit::HeaderCtrl m_header;
@@ -158,20 +175,10 @@ public:
     int m_bHexShowHex = 1;
     int m_bHexShowAscii = 1;
     int m_bHexWideAddress = 0;
-    int m_bHasMemory = 0;
-    int m_nMemSize = 0;
-    int m_bCmdDone = 0;
-    int m_nNextSample = 0;
-    float m_fStateSeconds = 0;   // seconds per host state, read when decoding starts
     int m_bShown = 0;
-    CDeviceListDlg* m_pListDlg = nullptr;
     kit::ImageList m_imageList;
     DeviceInfo m_info;
-    AgsiVtrHandle m_hSdaVtreg = 0;
-    int m_nDevAddr = 0;
     int m_nMaxSpeed = 0;
-    std::vector<LineSample> m_samples;
-    LogEntry m_entry;  // the entry being decoded
     ChipProperties m_props;
     kit::Font* m_pFont = nullptr;
     uint32_t m_nLabelStyle = 0;
@@ -188,11 +195,7 @@ public:
     kit::Rect m_rcFreeRow;
     kit::IconButton m_btnAdvance;
     kit::ListCtrl m_logList;
-    int m_bCheckTiming = 0;
     int m_bRealWriteTime = 0;
-    unsigned int m_nBufferSize = 5000;
-    LogRing m_log;
-    int m_nLogHead = 0;
     unsigned int m_nLogCursor = 0;
 
 private:
