@@ -297,12 +297,11 @@ HOT Cpu8051::QuietState Cpu8051::quietState() const {
 
 namespace {
 
-// What a write of an SFR does beyond storing it: SfrActs for the ports' latches,
-// IE/IP, SBUF, SCON and PCON; SfrRestarts where a quiet run must look again.
+// What a write of an SFR does beyond storing it (and a port's latch): SfrActs
+// for IE/IP, SBUF, SCON and PCON; SfrRestarts where a quiet run must look again.
 constexpr uint8_t SfrActs = 1, SfrRestarts = 2;
 constexpr std::array<uint8_t, 128> makeSfrWrites() {
     std::array<uint8_t, 128> w{};
-    for (uint8_t port : {P0, P1, P2, P3}) w[port - 0x80] = SfrActs;
     for (uint8_t addr : {IE, IP}) w[addr - 0x80] = SfrActs;
     for (uint8_t addr : {SBUF, SCON, PCON}) w[addr - 0x80] = SfrActs | SfrRestarts;
     return w;
@@ -316,6 +315,7 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     const QuietState before = quietState();
     sfr(addr) = value;
     const uint8_t kind = kSfrWrites[addr - 0x80u];
+    if (isPortSfr(addr)) m_.portLatch[portOfSfr(addr)] = value;
     if (kind & SfrActs) sfrWriteActs(addr, value);
     note(Space::Sfr, addr, true);
     fixParity();
@@ -329,7 +329,6 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
 }
 
 [[gnu::noinline]] void Cpu8051::sfrWriteActs(uint8_t addr, uint8_t value) {
-    if (isPortSfr(addr)) m_.portLatch[portOfSfr(addr)] = value;
     switch (addr) {
     case IE:
     case IP: irqBlocked_ = true; break;
@@ -919,10 +918,15 @@ HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
     const uint8_t running = sfr(TCON) & (TR0 | TR1);
     const uint8_t tmod = sfr(TMOD);
     if (!running && (tmod & 0x03) != 0x03 && !tx_.busy && !rx_.busy) return;
-    // Timer 1 alone, in mode 2 as a timer (the usual baud rate generator),
-    // short of its overflow or with no frame counting its overflows.
-    if (running == TR1 && (tmod & 0xF0) == 0x20 && (tmod & 0x03) != 0x03 &&
-        (sfr(TL1) + cycles <= 0xFF || !(tx_.busy || rx_.busy))) {
+    if (running == TR0 && (tmod & 0x0C) == 0 && (tmod & 0x03) != 0x03) {
+        // Timer 0 alone, in mode 0, 1 or 2 as a timer without gate (the
+        // usual free-running or tick timer); timer 1 stands still.
+        if (countTimer(sfr(TL0), sfr(TH0), tmod & 0x03, cycles)) sfr(TCON) |= TF0;
+    } else if (running == TR1 && (tmod & 0xF0) == 0x20 && (tmod & 0x03) != 0x03 &&
+               (sfr(TL1) + cycles <= 0xFF || !(tx_.busy || rx_.busy))) {
+        // Timer 1 alone, in mode 2 as a timer (the usual baud rate
+        // generator), short of its overflow or with no frame counting its
+        // overflows.
         if (countTimer(sfr(TL1), sfr(TH1), 2, cycles)) sfr(TCON) |= TF1;
     } else {
         tickTimers(cycles);

@@ -75,6 +75,54 @@ TEST(CpuPeripherals, Timer1ReloadOverflowsAtItsCount) {
     }
 }
 
+// Timer 0 alone counts as it does beside a running timer 1, in quiet runs
+// that leave it behind for more than a reload period too.
+TEST(CpuPeripherals, Timer0CountsTheSameWithTimer1StoppedOrRunning) {
+    const std::vector<uint8_t> loop = {
+        0xE5, 0x8A,         // MOV A,TL0
+        0x25, 0x30,         // ADD A,30h
+        0xF5, 0x30,         // MOV 30h,A
+        0x7F, 0xC8,         // MOV R7,#200
+        0xDF, 0xFE,         // DJNZ R7,$
+        0x30, 0x8D, 0x04,   // JNB TF0,+4
+        0xC2, 0x8D,         // CLR TF0
+        0x05, 0x31,         // INC 31h
+        0x80, 0xED,         // SJMP loop
+    };
+    struct Case {
+        const char* name;
+        uint8_t tmod0, tl0, th0;
+    } cases[] = {
+        {"mode 0 (13 bit)", 0x00, 0x10, 0xF0},
+        {"mode 1 (16 bit)", 0x01, 0x00, 0xF8},
+        {"mode 2 (reload)", 0x02, 0x00, 0x80},
+        {"mode 2, short period", 0x02, 0xF0, 0xF0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig alone, beside;
+        for (Rig* rig : {&alone, &beside}) {
+            rig->load({0x02, 0x01, 0x00});
+            rig->load(loop, 0x100);
+            rig->sfr(TMOD) = uint8_t(0x10 | c.tmod0);   // timer 1 in mode 1
+            rig->sfr(TL0) = c.tl0;
+            rig->sfr(TH0) = c.th0;
+        }
+        alone.sfr(TCON) = 0x10;    // TR0
+        beside.sfr(TCON) = 0x50;   // TR0 and TR1
+        for (int checkpoint = 0; checkpoint < 40; ++checkpoint) {
+            alone.steps(497);
+            beside.steps(497);
+            ASSERT_EQ(alone.m.states, beside.m.states) << "checkpoint " << checkpoint;
+            ASSERT_EQ(alone.sfr(TL0), beside.sfr(TL0)) << "checkpoint " << checkpoint;
+            ASSERT_EQ(alone.sfr(TH0), beside.sfr(TH0)) << "checkpoint " << checkpoint;
+            ASSERT_EQ(alone.sfr(TCON) & 0x20, beside.sfr(TCON) & 0x20) << "checkpoint " << checkpoint;
+            ASSERT_EQ(alone.m.iram, beside.m.iram) << "checkpoint " << checkpoint;
+        }
+        EXPECT_GT(alone.m.iram[0x31], 0) << "timer 0 overflowed";
+    }
+}
+
 TEST(CpuPeripherals, TimerStartedByAnInstructionCountsFromTheNext) {
     Rig rig;
     rig.sfr(TMOD) = 0x01;
