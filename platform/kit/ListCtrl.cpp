@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace kit {
 
@@ -119,15 +121,32 @@ private:
 
 // Rows have one height (the first row's); a new single-line text in place
 // of another keeps it, so such a change only repaints its cell instead of
-// measuring the first row again.
+// measuring the first row again. That repaint waits for the event loop: a
+// cell rewritten many times in between (a device's state at every bus edge)
+// is repainted once, and not at all when it holds the text it shows again.
 class ListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
-    void textReplaced(const QModelIndex& cell) {
-        if (!cell.isValid()) return;
-        keepsHeight_ = true;
-        emit model()->dataChanged(cell, cell, {Qt::DisplayRole});
-        keepsHeight_ = false;
+    // Before a cell's single-line text is replaced by another: shown is the
+    // text it holds now.
+    void textReplacing(int row, int col, const std::string& shown) {
+        if (replaced_.empty())
+            QMetaObject::invokeMethod(this, [this] { repaintReplaced(); }, Qt::QueuedConnection);
+        replaced_.try_emplace({row, col}, Replaced{detail::qs(shown), false});
+    }
+    void setModel(QAbstractItemModel* m) override {
+        replaced_.clear();
+        QTreeView::setModel(m);
+        if (!m) return;
+        // Rows that move or go take their cells' places with them: every row is
+        // repainted instead.
+        const auto drop = [this] { dropReplaced(); };
+        connect(m, &QAbstractItemModel::rowsInserted, this, drop);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, drop);
+        connect(m, &QAbstractItemModel::columnsInserted, this, drop);
+        connect(m, &QAbstractItemModel::columnsRemoved, this, drop);
+        connect(m, &QAbstractItemModel::layoutChanged, this, drop);
+        connect(m, &QAbstractItemModel::modelReset, this, drop);
     }
 
 protected:
@@ -135,8 +154,36 @@ protected:
         if (keepsHeight_ && topLeft == bottomRight) QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
         else QTreeView::dataChanged(topLeft, bottomRight, roles);
     }
+    // A paint before the repaint may have shown a newer text: the replaced
+    // cells are then repainted whatever they hold.
+    void paintEvent(QPaintEvent* e) override {
+        QTreeView::paintEvent(e);
+        for (auto& cell : replaced_) cell.second.painted = true;
+    }
 
 private:
+    struct Replaced {
+        QString shown;
+        bool painted;
+    };
+    void repaintReplaced() {
+        const auto cells = std::move(replaced_);
+        replaced_.clear();
+        for (const auto& [at, cell] : cells) {
+            const QModelIndex index = model()->index(at.first, at.second);
+            if (!index.isValid() || (!cell.painted && index.data(Qt::DisplayRole).toString() == cell.shown)) continue;
+            keepsHeight_ = true;
+            emit model()->dataChanged(index, index, {Qt::DisplayRole});
+            keepsHeight_ = false;
+        }
+    }
+    void dropReplaced() {
+        if (replaced_.empty()) return;
+        replaced_.clear();
+        viewport()->update();
+    }
+
+    std::map<std::pair<int, int>, Replaced> replaced_;
     bool keepsHeight_ = false;
 };
 
@@ -438,11 +485,12 @@ bool ListCtrl::setItemText(int item, int subItem, const std::string& text) {
     auto& texts = rows_[std::size_t(item)].texts;
     if (texts.size() <= std::size_t(subItem)) texts.resize(std::size_t(subItem) + 1);
     const bool sameHeight = isOneLine(texts[std::size_t(subItem)]) && isOneLine(text);
+    ListView* v = viewOf(*this);
+    const bool keepsHeight = v && sameHeight && v->uniformRowHeights();
+    if (keepsHeight) v->textReplacing(item, subItem, texts[std::size_t(subItem)]);
     texts[std::size_t(subItem)] = text;
     ++changeCount_;
-    ListView* v = viewOf(*this);
-    if (v && sameHeight && v->uniformRowHeights()) v->textReplaced(v->model()->index(item, subItem));
-    else if (auto* m = modelOf(model_)) m->cellChanged(item, subItem);
+    if (auto* m = modelOf(model_); m && !keepsHeight) m->cellChanged(item, subItem);
     return true;
 }
 

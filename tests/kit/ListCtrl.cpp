@@ -8,7 +8,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,72 @@ TEST_F(ListTest, CurrentIndexGoesWithItsDeletedRow) {
     EXPECT_EQ(column(0), (std::vector<std::string>{"b", "a", "top"}));
     EXPECT_FALSE(view->currentIndex().isValid());
     EXPECT_EQ(list->getSelectedItem(), -1);
+}
+
+// Collects the regions the view paints on screen.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// A replaced cell text reaches the screen by the next passes of the event
+// loop, also when the view painted the cell in between or its rows moved.
+TEST_F(ListTest, ReplacedTextIsRepainted) {
+    auto* view = qobject_cast<QAbstractItemView*>(list->widget());
+    ASSERT_NE(view, nullptr);
+    using Steps = std::function<void()>;
+    struct Case {
+        const char* what;
+        Steps before;  // runs before the recording starts
+        Steps steps;
+        int row, col;  // the cell that must be repainted
+    };
+    const std::vector<Case> cases = {
+        {"replaced", [] {}, [&] { list->setItemText(1, 1, "x"); }, 1, 1},
+        {"painted with a text that is then replaced by its old one",
+         [&] {
+             list->setItemText(1, 1, "x");
+             view->viewport()->repaint();
+         },
+         [&] { list->setItemText(1, 1, "b"); }, 1, 1},
+        {"a row above deleted",
+         [] {},
+         [&] {
+             list->setItemText(2, 1, "x");
+             list->deleteItem(0);
+         },
+         1, 1},
+        {"re-sorted",
+         [] {},
+         [&] {
+             list->setItemText(2, 1, "x");
+             list->sortItemsByColumnText(0, false);
+         },
+         0, 1},
+    };
+    PaintRecorder recorder;
+    view->viewport()->installEventFilter(&recorder);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->deleteAllItems();
+        addOnTop("c", "c", "");
+        addOnTop("b", "b", "");
+        addOnTop("a", "a", "");
+        settle();
+        c.before();
+        recorder.painted = QRegion();
+        c.steps();
+        settle();
+        const QRect cell = view->visualRect(view->model()->index(c.row, c.col));
+        EXPECT_TRUE(QRegion(cell).subtracted(recorder.painted).isEmpty()) << list->getItemText(c.row, c.col);
+    }
 }
 
 TEST_F(ListTest, SortsByColumnTextCaseInsensitivelyAndStably) {
