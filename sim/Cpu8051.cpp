@@ -30,7 +30,6 @@ constexpr uint8_t RXD_PIN = 0x01, INT0_PIN = 0x04, INT1_PIN = 0x08, T0_PIN = 0x1
 // peripherals are left behind while the core runs quietly.
 constexpr uint64_t kMaxIdleCycles = 1u << 30;
 
-
 constexpr std::array<uint8_t, 256> makeCycles() {
     std::array<uint8_t, 256> c{};
     c.fill(1);
