@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <type_traits>
+#include <typeinfo>
 
 namespace kit {
 
@@ -27,10 +29,19 @@ QString withoutPrefix(const QString& t) {
     return out;
 }
 
+// The widget as one of the kit's own final widget classes, or null. An exact
+// type test: cheaper than a cast through the widget hierarchy, and check
+// boxes, edits and labels are looked at at every bus byte.
+template <class Own, class Widget>
+Own* asOwn(Widget* w) {
+    static_assert(std::is_final_v<std::remove_const_t<Own>>);
+    return w && typeid(*w) == typeid(Own) ? static_cast<Own*>(w) : nullptr;
+}
+
 // A check box of a hidden window only keeps the newest state that code sets
 // (a chip's pins at every bus byte) and takes it on at its next event: shown,
 // painted, clicked.
-class KitCheckBox : public QCheckBox {
+class KitCheckBox final : public QCheckBox {
 public:
     KitCheckBox(bool autoToggle, QWidget* parent) : QCheckBox(parent), autoToggle_(autoToggle) {}
     void setStateWhenSeen(Qt::CheckState state) {
@@ -65,7 +76,7 @@ private:
 // An edit of a hidden window keeps only the newest text (and selection) that
 // code sets and lays it out at its next event or use: shown, painted, typed
 // into, its selection read.
-class KitLineEdit : public QLineEdit {
+class KitLineEdit final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     void setTextWhenSeen(const QString& text) {
@@ -107,7 +118,7 @@ private:
 
 // The line edit of an edit control with any text kept for later applied.
 QLineEdit* appliedLineEdit(QWidget* w) {
-    if (auto* k = dynamic_cast<KitLineEdit*>(w)) k->applyPending();
+    if (auto* k = asOwn<KitLineEdit>(w)) k->applyPending();
     return qobject_cast<QLineEdit*>(w);
 }
 
@@ -130,7 +141,7 @@ private:
 // A label that a hidden window may rewrite often (a chip's status at every
 // bus byte): while hidden it only keeps the newest text, and lays it out when
 // it is shown or painted (a grab paints a hidden window too).
-class LazyLabel : public QLabel {
+class LazyLabel final : public QLabel {
 public:
     using QLabel::QLabel;
     void setTextWhenSeen(const std::string& text, bool noPrefix) {
@@ -205,7 +216,7 @@ void Static::setWindowText(const std::string& text) {
     const unsigned type = getStyle() & ss::TypeMask;
     if (type == ss::Bitmap || type == ss::Icon) return;
     const bool noPrefix = getStyle() & ss::NoPrefix;
-    if (auto* lazy = dynamic_cast<LazyLabel*>(l)) {
+    if (auto* lazy = asOwn<LazyLabel>(l)) {
         lazy->setTextWhenSeen(text, noPrefix);
         return;
     }
@@ -222,7 +233,7 @@ void Static::setBitmap(const QImage& image) {
             l->setPixmap(QPixmap());
             setWindowText(text_);
         } else {
-            if (auto* lazy = dynamic_cast<LazyLabel*>(l)) lazy->dropPending();
+            if (auto* lazy = asOwn<LazyLabel>(l)) lazy->dropPending();
             l->setPixmap(QPixmap::fromImage(image));
         }
     }
@@ -282,7 +293,7 @@ bool Button::isPushButton() const {
 
 void Button::setCheck(int state) {
     const Qt::CheckState qtState = state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-    if (auto* k = dynamic_cast<KitCheckBox*>(widget())) {
+    if (auto* k = asOwn<KitCheckBox>(widget())) {
         k->setStateWhenSeen(qtState);
     } else if (auto* c = qobject_cast<QCheckBox*>(widget())) {
         c->setCheckState(qtState);
@@ -293,7 +304,7 @@ void Button::setCheck(int state) {
 
 int Button::getCheck() const {
     if (auto* c = qobject_cast<QCheckBox*>(widget())) {
-        const auto* k = dynamic_cast<const KitCheckBox*>(c);
+        const auto* k = asOwn<const KitCheckBox>(c);
         switch (k ? k->currentState() : c->checkState()) {
         case Qt::Checked: return 1;
         case Qt::PartiallyChecked: return 2;
@@ -305,7 +316,7 @@ int Button::getCheck() const {
 }
 
 void Button::click() {
-    if (auto* k = dynamic_cast<KitCheckBox*>(widget())) k->applyPending();
+    if (auto* k = asOwn<KitCheckBox>(widget())) k->applyPending();
     if (auto* b = qobject_cast<QAbstractButton*>(widget())) b->click();
 }
 
@@ -390,7 +401,7 @@ void Edit::setTextSilently(const std::string& text) {
     auto* e = qobject_cast<QLineEdit*>(widget());
     if (!e) return;
     silent_ = true;
-    if (auto* k = dynamic_cast<KitLineEdit*>(e)) k->setTextWhenSeen(detail::qs(text));
+    if (auto* k = asOwn<KitLineEdit>(e)) k->setTextWhenSeen(detail::qs(text));
     else e->setText(detail::qs(text));
     silent_ = false;
 }
@@ -402,13 +413,13 @@ void Edit::setWindowText(const std::string& text) {
 }
 
 std::string Edit::getWindowText() const {
-    if (const auto* k = dynamic_cast<const KitLineEdit*>(widget())) return detail::ss(k->currentText());
+    if (const auto* k = asOwn<const KitLineEdit>(widget())) return detail::ss(k->currentText());
     auto* e = qobject_cast<QLineEdit*>(widget());
     return e ? detail::ss(e->text()) : std::string();
 }
 
 void Edit::setSel(int start, int end, bool) {
-    auto* k = dynamic_cast<KitLineEdit*>(widget());
+    auto* k = asOwn<KitLineEdit>(widget());
     if (k && k->isPending() && start >= 0) {
         const int len = int(k->currentText().size());
         if (end < 0 || end > len) end = len;
