@@ -19,6 +19,7 @@ namespace {
 
 // Removes mnemonic marks: "&x" shows x, "&&" shows '&'.
 QString withoutPrefix(const QString& t) {
+    if (!t.contains(u'&')) return t;
     QString out;
     out.reserve(t.size());
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -53,7 +54,8 @@ public:
     void applyPending() {
         if (!pending_) return;
         pending_ = false;
-        setCheckState(pendingState_);
+        // The same state again would only repaint the box.
+        if (checkState() != pendingState_) setCheckState(pendingState_);
     }
 
 protected:
