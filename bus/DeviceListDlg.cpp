@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "base/Format.h"
 #include "bus/DeviceDlg.h"
@@ -51,12 +52,13 @@ std::optional<int> IdOfCell(const std::string& text)
     return std::atoi(text.c_str());
 }
 
+const std::string kNoText;
+
 // A cell's text without a copy: the state is looked up at every bus edge.
 const std::string& CellText(const kit::ListCtrl& list, int row, int column)
 {
-    static const std::string empty;
     const std::vector<std::string>& texts = list.rows()[static_cast<size_t>(row)].texts;
-    return static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)] : empty;
+    return static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)] : kNoText;
 }
 
 }  // namespace
@@ -237,13 +239,14 @@ void CDeviceListDlg::SetDeviceState(int id, std::string_view text)
 int CDeviceListDlg::RowOfId(int id)
 {
     if (m_nRowIdsCount != m_list.changeCount()) {
-        m_rowIds.clear();
+        m_firstRowOfId.clear();
         for (int row = 0; row < m_list.getItemCount(); ++row)
-            m_rowIds.push_back(IdOfCell(CellText(m_list, row, kId)));
+            if (const std::optional<int> rowId = IdOfCell(CellText(m_list, row, kId)))
+                m_firstRowOfId.try_emplace(*rowId, row);
         m_nRowIdsCount = m_list.changeCount();
     }
-    const auto found = std::find(m_rowIds.begin(), m_rowIds.end(), id);
-    return found == m_rowIds.end() ? -1 : static_cast<int>(found - m_rowIds.begin());
+    const auto found = m_firstRowOfId.find(id);
+    return found == m_firstRowOfId.end() ? -1 : found->second;
 }
 
 void CDeviceListDlg::UpdateDeviceWindows()

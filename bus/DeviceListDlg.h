@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bus/ChipDatabase.h"
@@ -108,8 +108,8 @@ public:
     bool m_bSetupFileShown = false;  // the first show has read m_strFile
 
 private:
-    // The number each row's ID column reads as, as of the list's change
-    // count m_nRowIdsCount.
-    std::vector<std::optional<int>> m_rowIds;
+    // The first row whose ID column reads as each number, as of the list's
+    // change count m_nRowIdsCount.
+    std::unordered_map<int, int> m_firstRowOfId;
     uint64_t m_nRowIdsCount = ~uint64_t{0};
 };
