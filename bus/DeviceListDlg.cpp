@@ -223,8 +223,7 @@ void CDeviceListDlg::SetDeviceState(int id, std::string_view text)
     const int row = RowOfId(id);
     if (row < 0)
         return;
-    // Most edges repeat the state ("idle" at every STOP): a write would
-    // only make the view measure the row again.
+    // Most edges repeat the state ("idle" at every STOP): nothing to write.
     if (CellText(m_list, row, kState) == text)
         return;
     const uint64_t before = m_list.changeCount();
