@@ -1,7 +1,7 @@
-// The log ring of a device window: one compact record per stored entry, so
-// that the newest Buffersize entries of every device stay in the cache while
-// the decoder stores one at every bus edge. A chip model's run-time text is
-// rare and kept beside the records.
+// The log ring of a device window: one compact record per stored entry, a
+// third of an entry's size, as the decoder stores one at every bus edge of
+// every device. A chip model's run-time text is rare and kept beside the
+// records.
 #pragma once
 
 #include <cstddef>
