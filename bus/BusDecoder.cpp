@@ -424,9 +424,10 @@ float CDeviceDlg::StateSeconds()
 namespace {
 
 // Decodes the edge from the pass's previous sample p to c into the entry and
-// moves p on by the line that changed.
-void DecodeSample(CDeviceDlg& w, EdgeDecoder& decode, LogEntry& e, float s, const LineSample& c, LineSample& p,
-                  bool first)
+// moves p on by the line that changed. Inline in both callers: it runs at
+// every edge of every device.
+[[gnu::always_inline]] inline void DecodeSample(CDeviceDlg& w, EdgeDecoder& decode, LogEntry& e, float s,
+                                                const LineSample& c, LineSample& p, bool first)
 {
     const Edge edge = Classify(c, p, first);
     switch (edge) {
