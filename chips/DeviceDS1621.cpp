@@ -1,12 +1,13 @@
 #include "chips/DeviceDS1621.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "base/Format.h"
 #include "base/NumberText.h"
 #include "bus/DeviceDlg.h"
+#include "chips/ChipParams.h"
+#include "chips/RegisterValue.h"
 #include "host/HostLink.h"
 
 using namespace ds1621;
@@ -29,30 +30,25 @@ void DS1621BusyTimerProc()
 
 namespace {
 
-// "%04X (%3.1f°C)" of a two-byte register and the degrees shown with it.
+// "%04X (%3.1f°C)" of a two-byte register, as its 16 bits, and the degrees
+// shown with it.
 std::string LineValue(int reg, float degrees)
 {
-    return Format("%04X (%3.1f°C)", unsigned(reg), degrees);
+    return Format("%04X (%3.1f°C)", unsigned(reg & 0xFFFF), degrees);
 }
 
-// Whole degrees of a two-byte register (toward zero).
+// Whole degrees of a two-byte register (toward zero), as the power-on
+// texts show them.
 int WholeDegrees(int reg) { return reg / 256; }
 
-// A two-byte register in degrees: the high byte and the half-degree bit.
-float Degrees(int reg) { return float(WholeDegrees(reg)) + ((reg & 0x80) != 0 ? 0.5f : 0.0f); }
+// A sign-extended two-byte register in degrees: the signed high byte and the
+// half-degree bit.
+float Degrees(int reg) { return float(reg) / 256.0f; }
 
-// Whole degrees of t (toward zero) as a signed 8-bit value, wrapping modulo
-// 256; the float is reduced first so that no conversion leaves the int range.
-int WrappedDegrees(float t)
+std::string SetPointLine(const char* name, int reg)
 {
-    const float whole = std::trunc(t);
-    if (!std::isfinite(whole))
-        return 0;
-    return int(int8_t(uint8_t(int(std::fmod(whole, 256.0f)) & 0xFF)));
+    return std::string(name) + ": 0x" + LineValue(reg, Degrees(reg));
 }
-
-constexpr uint8_t kThf = 0x40;
-constexpr uint8_t kTlf = 0x20;
 
 }  // namespace
 
@@ -75,7 +71,7 @@ void CDeviceDS1621::Reset()
     m_nTL = 0x0A00;
     m_byConfig = 0x88;
     m_byCounter = 0;
-    m_bySlope = 0;
+    m_bySlope = kCountsPerDegree;
     m_byCommand = 0;
     m_pWnd->m_bCmdAck = 0;
     m_bMsbNext = 1;
@@ -113,7 +109,7 @@ std::string CDeviceDS1621::CreateView()
 std::string CDeviceDS1621::OnEditValue(unsigned int id, std::string text)
 {
     if (id != kInputEdit)
-        return "wrong Editelement";
+        return CChipModel::OnEditValue(id, std::move(text));
     return SetInputTemperature(std::move(text));
 }
 
@@ -132,13 +128,18 @@ std::string CDeviceDS1621::SetInputTemperature(std::string text)
             return "No allowed value";
         m_fInput = *value;
     }
-    m_byConfig = uint8_t(m_byConfig & ~(kThf | kTlf));
-    if (m_fInput < Degrees(m_nTL))
-        m_byConfig |= kTlf;
-    if (m_fInput > Degrees(m_nTH))
-        m_byConfig |= kThf;
-    m_pWnd->SetLabelText(kConfigLabel, Format("AC: 0x%02X   ", m_byConfig), 0);
+    UpdateFlags();
     return text;
+}
+
+void CDeviceDS1621::UpdateFlags()
+{
+    m_byConfig = uint8_t(m_byConfig & ~(kConfigThf | kConfigTlf));
+    if (m_fInput < Degrees(m_nTL))
+        m_byConfig |= kConfigTlf;
+    if (m_fInput > Degrees(m_nTH))
+        m_byConfig |= kConfigThf;
+    m_pWnd->SetLabelText(kConfigLabel, Format("AC: 0x%02X   ", m_byConfig), 0);
 }
 
 std::string CDeviceDS1621::OnCommandByte()
@@ -149,27 +150,27 @@ std::string CDeviceDS1621::OnCommandByte()
     wnd.m_bCmdAck = 1;
     m_byCommand = byte;
     switch (byte) {
-    case 0xAA:
+    case kCmdReadTemp:
         m_bMsbNext = 1;
         return "Cmd : 0xAA (Read temp)";
-    case 0xA1:
+    case kCmdAccessTh:
         m_bMsbNext = 1;
         return "Cmd : 0xA1 (Access TH)";
-    case 0xA2:
+    case kCmdAccessTl:
         m_bMsbNext = 1;
         return "Cmd : 0xA2 (Access TL)";
-    case 0xAC:
+    case kCmdAccessConfig:
         return "Cmd : 0xAC (Access CFG)";
-    case 0xA8:
+    case kCmdReadCounter:
         return "Cmd : 0xA8 (Read Counter)";
-    case 0xA9:
+    case kCmdReadSlope:
         return "Cmd : 0xA9 (Read Slope)";
-    case 0xEE:
+    case kCmdStartConvert:
         wnd.SetLabelText(kConversionLabel, "Conversion: Start", 0);
         m_fLatched = m_fInput;
         m_bConverting = 1;
         return "Cmd : 0xEE (Start Conv T)";
-    case 0x22:
+    case kCmdStopConvert:
         wnd.SetLabelText(kConversionLabel, "Conversion: Stop", 0);
         m_bConverting = 0;
         return "Cmd : 0x22 (Stop Conv T)";
@@ -184,45 +185,76 @@ void CDeviceDS1621::OnReadByte()
 {
     int reg = 0;
     switch (m_byCommand) {
-    case 0xAA: reg = m_nTemperature; break;
-    case 0xA1: reg = m_nTH; break;
-    case 0xA2: reg = m_nTL; break;
-    case 0xA8: m_pWnd->m_byData = m_byCounter; return;
-    case 0xA9: m_pWnd->m_byData = m_bySlope; return;
-    case 0xAC: m_pWnd->m_byData = m_byConfig; return;
+    case kCmdReadTemp: reg = m_nTemperature; break;
+    case kCmdAccessTh: reg = m_nTH; break;
+    case kCmdAccessTl: reg = m_nTL; break;
+    case kCmdReadCounter: m_pWnd->m_byData = m_byCounter; return;
+    case kCmdReadSlope: m_pWnd->m_byData = m_bySlope; return;
+    case kCmdAccessConfig: m_pWnd->m_byData = m_byConfig; return;
     default: return;
     }
-    m_pWnd->m_byData = m_bMsbNext == 1 ? uint8_t(WholeDegrees(reg) & 0xFF) : uint8_t(reg & 0x80);
+    m_pWnd->m_byData = m_bMsbNext == 1 ? uint8_t(uint16_t(reg) >> 8) : uint8_t(reg & 0x80);
     m_bMsbNext = m_bMsbNext == 1 ? 0 : 1;
 }
 
 void CDeviceDS1621::OnWriteByte()
 {
-    if (m_byCommand != 0xAC)
-        return;
     CDeviceDlg& wnd = *m_pWnd;
-    m_byConfig = uint8_t((m_byConfig & 0xFC) | wnd.m_byData);
+    if (m_byCommand == kCmdAccessTh) {
+        WriteSetPoint(m_nTH, kThLabel, "TH");
+        return;
+    }
+    if (m_byCommand == kCmdAccessTl) {
+        WriteSetPoint(m_nTL, kTlLabel, "TL");
+        return;
+    }
+    if (m_byCommand != kCmdAccessConfig)
+        return;
+    m_byConfig = uint8_t((m_byConfig & ~kConfigWritable) | wnd.m_byData);
     wnd.SetLabelText(kConfigLabel, Format("AC: 0x%02x", m_byConfig), 0);
     if (wnd.m_logList.getItemCount() > 0)
         wnd.m_logList.setItemText(0, 3, "-> Acknowlege SET");
     wnd.m_bAckRequest = 1;
 }
 
+void CDeviceDS1621::WriteSetPoint(int& reg, unsigned int label, const char* name)
+{
+    CDeviceDlg& wnd = *m_pWnd;
+    const uint8_t byte = wnd.m_byData;
+    if (m_bMsbNext == 1)
+        reg = int(int8_t(byte)) * 256 + (reg & 0x80);
+    else
+        reg = (reg & ~0xFF) | (byte & 0x80);
+    m_bMsbNext = m_bMsbNext == 1 ? 0 : 1;
+    wnd.SetLabelText(label, SetPointLine(name, reg), 0);
+    UpdateFlags();
+    wnd.m_bAckRequest = 1;
+}
+
 void CDeviceDS1621::OnStop()
 {
-    if ((m_byConfig & 0x01) == 0 && m_bConverting == 1) {
+    if ((m_byConfig & kConfigOneShot) == 0 && m_bConverting == 1) {
         m_fLatched = m_fInput;
-        const uint32_t states = uint32_t(std::trunc(double(HostClockRate()) * 0.001 * 40));
-        g_hostFuncs.AgsiSetTimer(g_timerDS1621Conv, states);
+        g_hostFuncs.AgsiSetTimer(g_timerDS1621Conv, StatesForMs(40));
     }
-    // The whole degrees and the half-degree bit come from the same value.
-    const float t = m_fLatched;
-    const int w = WrappedDegrees(t);
-    m_nTemperature = w * 256;
-    float shown = float(w);
-    if (t - std::trunc(t) >= 0.5f) {
-        m_nTemperature |= 0x80;
-        shown += 0.5f;
-    }
-    m_pWnd->SetLabelText(kConvTempLabel, "Conv. temp: 0x" + LineValue(m_nTemperature, shown), 0);
+    // The whole degrees, the half-degree bit and the counters come from the
+    // same value.
+    Convert(m_fLatched);
+}
+
+void CDeviceDS1621::Convert(float t)
+{
+    // Rounded to the nearest half degree, so that the high-resolution
+    // reading, whose counter spans TEMP_READ - 0.25 to TEMP_READ + 0.75,
+    // reaches every temperature.
+    const int halves = StepsNearest(t, 0.5f, -256, 255);
+    m_nTemperature = halves * 128;
+    const float degrees = float(halves) * 0.5f;
+    const int tempRead = m_nTemperature >> 8;
+    m_bySlope = kCountsPerDegree;
+    m_byCounter = uint8_t(StepsNearest(float(kCountsPerDegree) * (0.75f - (t - float(tempRead))), 1.0f, 0, 255));
+    CDeviceDlg& wnd = *m_pWnd;
+    wnd.SetLabelText(kCounterLabel, Format("Read Counter : 0x%02X", m_byCounter), 0);
+    wnd.SetLabelText(kSlopeLabel, Format("Slope Counter: 0x%02X", m_bySlope), 0);
+    wnd.SetLabelText(kConvTempLabel, "Conv. temp: 0x" + LineValue(m_nTemperature, degrees), 0);
 }

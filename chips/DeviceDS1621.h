@@ -2,7 +2,9 @@
 // temperature, TH, TL, configuration, counter, slope) or starts and stops
 // conversion. The temperature typed into the device window is latched by
 // "start convert" (and by every STOP in continuous mode while converting)
-// and formed into the temperature register at each STOP of a data phase.
+// and formed into the temperature register at each STOP of a data phase,
+// with the counter and slope registers of the high-resolution reading
+// TEMP_READ - 0.25 + (COUNT_PER_C - COUNT_REMAIN) / COUNT_PER_C.
 //
 // Host callbacks carry no context: the timers serve the most recently
 // created instance only (g_pDS1621).
@@ -27,6 +29,26 @@ constexpr unsigned int kConvTempLabel = 4006;
 constexpr unsigned int kInputGroup = 4007;
 constexpr unsigned int kInputEdit = 4008;
 constexpr unsigned int kUnitLabel = 4009;
+
+// Command bytes.
+constexpr uint8_t kCmdReadTemp = 0xAA;
+constexpr uint8_t kCmdAccessTh = 0xA1;
+constexpr uint8_t kCmdAccessTl = 0xA2;
+constexpr uint8_t kCmdAccessConfig = 0xAC;
+constexpr uint8_t kCmdReadCounter = 0xA8;
+constexpr uint8_t kCmdReadSlope = 0xA9;
+constexpr uint8_t kCmdStartConvert = 0xEE;
+constexpr uint8_t kCmdStopConvert = 0x22;
+
+// Configuration bits (the others are stored and read back only).
+constexpr uint8_t kConfigThf = 0x40;      // input above TH
+constexpr uint8_t kConfigTlf = 0x20;      // input below TL
+constexpr uint8_t kConfigOneShot = 0x01;  // one-shot (1) or continuous (0) conversion
+// The bits a configuration write replaces.
+constexpr uint8_t kConfigWritable = 0x03;
+
+// The slope register: counts per degree of the high-resolution reading.
+constexpr uint8_t kCountsPerDegree = 100;
 }  // namespace ds1621
 
 class CDeviceDS1621 : public CChipModel {
@@ -54,8 +76,16 @@ public:
     int m_nTH = 0x7000;
     int m_nTL = 0x0A00;
     uint8_t m_byCounter = 0;
-    uint8_t m_bySlope = 0;
+    uint8_t m_bySlope = ds1621::kCountsPerDegree;
     int m_bMsbNext = 1;
+
+private:
+    // A data byte after 0xA1 or 0xA2: the high byte, then the low byte.
+    void WriteSetPoint(int& reg, unsigned int label, const char* name);
+    // THF and TLF from the input and the set points, and their label.
+    void UpdateFlags();
+    // The temperature, counter and slope registers of a conversion of t.
+    void Convert(float t);
 };
 
 extern CDeviceDS1621* g_pDS1621;

@@ -11,6 +11,7 @@
 #include "bus/DeviceDlg.h"
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
+#include "chips/RegisterValue.h"
 #include "chips/VirtualRegister.h"
 #include "chips/WriteCycle.h"
 #include "host/HostLink.h"
@@ -60,35 +61,21 @@ std::string SetPointText(const char* name, float value)
 
 std::string ConvTempText(float t)
 {
-    return Format("Conv. temp: 0x%04X (%.3f°C)", unsigned(TempToReg(t)), t);
+    return Format("Conv. temp: 0x%04X (%.3f°C)", unsigned(TempToReg(t) & 0xFFFF), t);
 }
 
-// The most significant byte of an image (whole degrees, low 8 bits).
-uint8_t Msb(int32_t image) { return uint8_t((image / 256) & 0xFF); }
+// The bytes of a register as the bus sends them.
+uint8_t Msb(int32_t reg) { return uint8_t(uint16_t(reg) >> 8); }
+uint8_t Lsb(int32_t reg) { return uint8_t(reg & 0xFF); }
+
+// A set point's half degree: 0.5 or 0 (set points lie on the half-degree grid).
+float HalfDegree(float setPoint) { return setPoint - std::floor(setPoint); }
 
 }  // namespace
 
 int32_t TempToReg(float t)
 {
-    float whole = std::trunc(t);
-    if (!std::isfinite(whole))
-        whole = 0.0f;
-    float f = t - whole;
-    // Whole degrees beyond the 32-bit image wrap as its arithmetic does; the
-    // float is reduced first so that no conversion leaves the int range.
-    const int64_t degrees = int64_t(std::fmod(double(whole), 16777216.0));
-    int32_t image = int32_t(uint32_t(degrees) << 8);
-    if (f - 0.5f >= 0.0f) {
-        image |= 0x80;
-        f -= 0.5f;
-    }
-    if (f - 0.25f >= 0.0f) {
-        image |= 0x40;
-        f -= 0.25f;
-    }
-    if (f - 0.125f >= 0.0f)
-        image |= 0x20;
-    return image;
+    return StepsDown(t, 0.125f, -1024, 1023) * 32;
 }
 
 CDeviceLM75A::CDeviceLM75A(CDeviceDlg* wnd) : CChipModel(wnd), m_nPointer(0)
@@ -186,7 +173,7 @@ void CDeviceLM75A::DefineTempVtreg()
 std::string CDeviceLM75A::OnEditValue(unsigned int id, std::string text)
 {
     if (id != kInputEdit)
-        return "wrong Editelement";
+        return CChipModel::OnEditValue(id, std::move(text));
     // Only a finite number is a temperature; a NaN or infinity in the
     // register is replaced by the input.
     const std::optional<float> value = LeadingFloat(text);
@@ -221,13 +208,13 @@ std::string CDeviceLM75A::OnCommandByte()
     wnd.m_bCmdDone = 1;
     if (m_bOsWired == 1 && m_bOsDriven == 1) {
         m_bOsDriven = 0;
-        if ((m_byConfig & 0x02) != 0) {
+        if (InterruptMode()) {
             m_nOsLevel = 1;
             ShowOs();
         }
     }
     const uint8_t pointer = wnd.m_byData;
-    if (pointer > 3) {
+    if (pointer > kPointerTos) {
         wnd.m_bCmdAck = 0;
         m_nPointer = 0;
         return Format("Cmd : 0x%02x (Wrong Value)", pointer);
@@ -240,7 +227,7 @@ std::string CDeviceLM75A::OnCommandByte()
     };
     wnd.m_bCmdAck = 1;
     m_nPointer = pointer;
-    if (pointer != 1)
+    if (pointer != kPointerConfig)
         m_bMsbNext = 1;
     return kTexts[pointer];
 }
@@ -249,17 +236,22 @@ void CDeviceLM75A::OnWriteByte()
 {
     CDeviceDlg& wnd = *m_pWnd;
     const uint8_t byte = wnd.m_byData;
-    if (m_nPointer == 1) {
+    if (m_nPointer == kPointerConfig) {
         m_byConfig = byte;
         wnd.SetLabelText(kConfigLabel, Format("Config: 0x%02X", m_byConfig), 1);
+        // The output shows at once the level that the new polarity gives.
+        if (m_bOsWired == 1)
+            ShowOs();
         wnd.m_bAckRequest = 1;
-    } else if (m_nPointer == 2 || m_nPointer == 3) {
-        const float setPoint = m_nPointer == 3 ? m_fTos : m_fThyst;
-        float& pending = m_nPointer == 3 ? m_fTosPending : m_fThystPending;
+    } else if (m_nPointer == kPointerThyst || m_nPointer == kPointerTos) {
+        const float setPoint = m_nPointer == kPointerTos ? m_fTos : m_fThyst;
+        float& pending = m_nPointer == kPointerTos ? m_fTosPending : m_fThystPending;
+        // The MSB is the signed whole degrees; a write of it alone keeps the
+        // half degree. Bit 7 of the LSB is the half degree.
         if (m_bMsbNext == 1)
-            pending = (setPoint - std::trunc(setPoint)) + float(byte);
-        else if ((byte & 0x80) != 0)
-            pending += 0.5f;
+            pending = float(int8_t(byte)) + HalfDegree(setPoint);
+        else
+            pending = std::floor(pending) + ((byte & 0x80) != 0 ? 0.5f : 0.0f);
         m_bSetPointWritten = 1;
         wnd.m_bAckRequest = 1;
     }
@@ -269,27 +261,38 @@ void CDeviceLM75A::OnWriteByte()
 void CDeviceLM75A::OnReadByte()
 {
     uint8_t byte = 0;
-    switch (m_nPointer) {
-    case 0: {
-        const int32_t image = TempToReg(m_fTemperature);
-        byte = m_bMsbNext == 1 ? Msb(image) : uint8_t(image & 0xE0);
-        break;
-    }
-    case 1:
+    if (m_nPointer == kPointerConfig) {
         byte = m_byConfig;
-        break;
-    default: {
-        const int32_t image = TempToReg(m_nPointer == 3 ? m_fTos : m_fThyst);
-        byte = m_bMsbNext == 1 ? Msb(image) : uint8_t(image & 0x80);
-        break;
-    }
+    } else {
+        const float value = m_nPointer == kPointerTemp ? m_fTemperature : m_nPointer == kPointerTos ? m_fTos : m_fThyst;
+        const int32_t reg = TempToReg(value);
+        byte = m_bMsbNext == 1 ? Msb(reg) : Lsb(reg);
     }
     m_pWnd->m_byData = byte;
     m_bMsbNext = 0;
+    ReleaseInterrupt();
+}
+
+void CDeviceLM75A::ReleaseInterrupt()
+{
+    if (!InterruptMode() || m_nOsLevel == 1)
+        return;
+    m_nOsLevel = 1;
+    m_bOsDriven = 0;
+    if (m_bOsWired == 1)
+        ShowOs();
+}
+
+bool CDeviceLM75A::InterruptMode() const
+{
+    return (m_byConfig & kConfigInterruptMode) != 0;
 }
 
 void CDeviceLM75A::OnStop()
 {
+    // The next read transfer starts with the MSB of the register under the
+    // pointer, which is kept.
+    m_bMsbNext = 1;
     CDeviceDlg& wnd = *m_pWnd;
     const AgsiTimerHandle timer = TimerSlot(g_timerLM75AWrite, wnd.m_nId);
     if (wnd.m_bBusy == 1) {
@@ -309,10 +312,10 @@ void CDeviceLM75A::OnStop()
 
 void CDeviceLM75A::CommitSetPoint()
 {
-    if (m_nPointer == 3) {
+    if (m_nPointer == kPointerTos) {
         m_fTos = m_fTosPending;
         m_pWnd->SetLabelText(kTosLabel, SetPointText("TOS", m_fTos), 1);
-    } else if (m_nPointer == 2) {
+    } else if (m_nPointer == kPointerThyst) {
         m_fThyst = m_fThystPending;
         m_pWnd->SetLabelText(kThystLabel, SetPointText("THYST", m_fThyst), 1);
     }
@@ -329,7 +332,7 @@ void CDeviceLM75A::OnWriteTimer()
 int CDeviceLM75A::FaultQueueDepth() const
 {
     static const int kDepth[] = {1, 2, 4, 6};
-    return kDepth[(m_byConfig >> 3) & 0x03];
+    return kDepth[(m_byConfig >> kConfigFaultQueueShift) & 0x03];
 }
 
 void CDeviceLM75A::Convert()
@@ -341,13 +344,17 @@ void CDeviceLM75A::Convert()
     ShowConvTemp();
     bool released = false;
     if (m_fTemperature > m_fTos) {
+        // The fault queue counts consecutive conversions above TOS.
         ++m_nFaultCount;
         if (m_nFaultCount >= FaultQueueDepth())
             m_nOsLevel = 0;
         m_bOsDriven = 1;
-    } else if (m_fTemperature < m_fThyst && (m_byConfig & 0x02) == 0) {
-        released = m_nOsLevel == 0;
-        m_nOsLevel = 1;
+    } else {
+        m_nFaultCount = 0;
+        if (m_fTemperature < m_fThyst && !InterruptMode()) {
+            released = m_nOsLevel == 0;
+            m_nOsLevel = 1;
+        }
     }
     // A comparator release is shown also after a command byte cleared
     // m_bOsDriven: a firmware that polls the sensor must see O.S. return.
@@ -362,7 +369,7 @@ void CDeviceLM75A::ShowConvTemp()
 
 void CDeviceLM75A::ShowOs()
 {
-    const int pin = (m_byConfig & 0x04) == 0 ? m_nOsLevel : 1 - m_nOsLevel;
+    const int pin = (m_byConfig & kConfigOsActiveHigh) == 0 ? m_nOsLevel : 1 - m_nOsLevel;
     m_pWnd->SetLabelText(kOsLabel, Format("O.S.OUT: %d", pin), 1);
     WriteVtreg(m_hOsVtreg, uint32_t(pin));
     DriveExtraLine(m_pWnd->m_info.ADD1_Info, pin != 0);

@@ -33,6 +33,17 @@ constexpr unsigned int kUnitLabel = 4007;
 constexpr unsigned int kOsLabel = 4008;
 // The conversion period when "ConvTime" is missing or not positive (ms).
 constexpr int kDefaultConvTime = 100;
+
+// Pointer register values.
+constexpr int kPointerTemp = 0;
+constexpr int kPointerConfig = 1;
+constexpr int kPointerThyst = 2;
+constexpr int kPointerTos = 3;
+
+// Configuration bits (the others are stored and read back only).
+constexpr uint8_t kConfigInterruptMode = 0x02;  // O.S. interrupt (1) or comparator (0) mode
+constexpr uint8_t kConfigOsActiveHigh = 0x04;   // O.S. polarity
+constexpr int kConfigFaultQueueShift = 3;       // bits 4-3: 1, 2, 4 or 6 conversions
 }  // namespace lm75a
 
 class CDeviceLM75A : public CChipModel {
@@ -76,13 +87,17 @@ public:
 
 private:
     void ShowOs();
+    // In interrupt mode: an active O.S. returns to inactive.
+    void ReleaseInterrupt();
+    bool InterruptMode() const;
     void CommitSetPoint();
     void ShowConvTemp();
     int FaultQueueDepth() const;
 };
 
-// The register image of a temperature: whole degrees (toward zero) times 256,
-// in 32-bit two's complement, with the fraction bits 0x80, 0x40, 0x20.
+// The register of a temperature: its two's complement in 1/256 °C, rounded
+// down to the 0.125 °C resolution (bits 15-5) and held within -128.0 to
+// 127.875 °C; the value is sign-extended.
 int32_t TempToReg(float t);
 
 extern CDeviceLM75A* g_pLM75A;

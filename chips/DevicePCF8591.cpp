@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "base/NumberText.h"
 #include "bus/DeviceDlg.h"
+#include "chips/RegisterValue.h"
 #include "chips/VirtualRegister.h"
 #include "host/HostLink.h"
 #include "kit/Services.h"
@@ -246,18 +247,32 @@ void CDevicePCF8591::OnWriteByte()
 float CDevicePCF8591::Conversion() const
 {
     const float lsb = (m_fVref - m_fVagnd) * 0.00390625f;
+    // Without a reference span there is no number to convert: 0x00.
+    if (lsb == 0.0f)
+        return 0.0f;
     const float* ain = m_fAin;
     const unsigned channel = Channel(m_byControl);
+    float steps = 0.0f;
+    bool differential = true;
     switch (Mode(m_byControl)) {
     case 0:
-        return (ain[channel] - m_fVagnd) / lsb;
+        steps = (ain[channel] - m_fVagnd) / lsb;
+        differential = false;
+        break;
     case 1:
-        return (ain[channel] - ain[3]) / lsb;
+        steps = (ain[channel] - ain[3]) / lsb;
+        break;
     case 2:
-        return channel < 2 ? (ain[channel] - m_fVagnd) / lsb : (ain[2] - ain[3]) / lsb;
+        differential = channel >= 2;
+        steps = differential ? (ain[2] - ain[3]) / lsb : (ain[channel] - m_fVagnd) / lsb;
+        break;
     default:
-        return channel == 0 ? (ain[0] - ain[1]) / lsb : (ain[2] - ain[3]) / lsb;
+        steps = channel == 0 ? (ain[0] - ain[1]) / lsb : (ain[2] - ain[3]) / lsb;
+        break;
     }
+    // The converter saturates: 0x00 to 0xFF single-ended, -128 to 127
+    // (0x80 to 0x7F) differential.
+    return differential ? float(Saturated(steps, -128, 127)) : float(Saturated(steps, 0, 255));
 }
 
 void CDevicePCF8591::StepChannel()

@@ -68,6 +68,8 @@ public:
     uint8_t m_byControl = 0;
 
 private:
+    // The conversion of the selected channel in steps, saturated to the
+    // range of its mode's result.
     float Conversion() const;
     void StepChannel();
     // Line 4016 and the D/A register after a D/A byte or a reference edit.
@@ -79,9 +81,8 @@ private:
     AgsiVtrHandle VtregOf(unsigned int id) const;
 };
 
-// The byte a conversion sends: its integer part, low 8 bits (256 sends 0x00,
-// -1 sends 0xFF); a conversion that is no number (a zero reference span)
-// sends 0x00.
+// The byte a conversion sends: its integer part, low 8 bits (a differential
+// -1 sends 0xFF); a conversion that is no number sends 0x00.
 uint8_t ConversionByte(float conversion);
 
 extern CDevicePCF8591* g_pPCF8591;

@@ -119,6 +119,23 @@ bool parseTimedCommand(const QString& text, TimedCommand& timed) {
     return !timed.line.empty();
 }
 
+// "TIME:DEVICE/CONTROL=VALUE" of --act.
+bool parseTimedAction(const QString& text, TimedCommand& timed, std::string& error) {
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 0 || !parseSeconds(text.left(colon).trimmed(), timed.seconds, true)) {
+        error = "--act wants TIME:DEVICE/CONTROL=VALUE, TIME in seconds (0 to 604800): " + text.toStdString();
+        return false;
+    }
+    WindowAction action;
+    timed.line = text.toStdString();
+    if (!parseWindowAction(text.mid(colon + 1).toStdString(), action, error)) {
+        error = "--act " + error;
+        return false;
+    }
+    timed.action = std::move(action);
+    return true;
+}
+
 void printErr(const std::string& text) {
     std::fputs(text.c_str(), stderr);
     if (!text.empty() && text.back() != '\n') std::fputc('\n', stderr);
@@ -142,6 +159,12 @@ struct LaunchParser {
                                "--open-devices; may repeat.", "TEXT"};
     QCommandLineOption at{"at", "Host command to run at a simulated time in seconds, e.g. "
                           "0.5:LM75A_TEMP_0=90 (headless); may repeat.", "TIME:COMMAND"};
+    QCommandLineOption act{"act", "Act on a device window at a simulated time in seconds, as a user "
+                           "would (headless; implies --open-devices): type VALUE into the edit "
+                           "that CONTROL names, or tick (on) or clear (off) the check box; DEVICE "
+                           "is \"id N\" or \"row N\" (counted from 1), CONTROL the words beside "
+                           "the edit or on the box, e.g. \"0.5:id 0/Input temperature=30.5\"; "
+                           "may repeat.", "TIME:DEVICE/CONTROL=VALUE"};
     QCommandLineOption openDevices{"open-devices", "Pick the module's menu item (opens the "
                                    "device list)."};
     QCommandLineOption showDevices{"show-devices", "Also show every device window of the "
@@ -159,7 +182,7 @@ struct LaunchParser {
             "A headless run prints every message box's title and text on stderr as it\n"
             "is answered, and exits with 1 when a file could not be read or written\n"
             "(a file-error message was shown), as after a load or run error.");
-        parser.addOptions({headless, project, module, xtal, command, at, openDevices, showDevices, forTime,
+        parser.addOptions({headless, project, module, xtal, command, at, act, openDevices, showDevices, forTime,
                            serialInput});
         parser.addPositionalArgument("firmware", "Intel HEX firmware (.ihx) to load.", "[firmware.ihx]");
     }
@@ -180,7 +203,7 @@ bool launchNeedsScreen(const QStringList& arguments) {
 bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, std::string& error) {
     LaunchParser launch;
     QCommandLineParser& parser = launch.parser;
-    const auto& [_, help, headless, project, module, xtal, command, at, openDevices, showDevices, forTime,
+    const auto& [_, help, headless, project, module, xtal, command, at, act, openDevices, showDevices, forTime,
                  serialInput] = launch;
 
     if (!parser.parse(arguments)) {
@@ -211,7 +234,7 @@ bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, st
     }
     for (const QString& c : parser.values(command)) options.commands.push_back(kit::fileNameFromQString(c));
     options.showDevices = parser.isSet(showDevices);
-    options.openDevices = parser.isSet(openDevices) || options.showDevices;
+    options.openDevices = parser.isSet(openDevices) || options.showDevices || parser.isSet(act);
     if (parser.isSet(forTime)) {
         double seconds = 0;
         if (!parseSeconds(parser.value(forTime), seconds)) {
@@ -233,6 +256,10 @@ bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, st
         error = "--at needs --headless";
         return false;
     }
+    if (parser.isSet(act) && !options.headless) {
+        error = "--act needs --headless (in the main window, act on the device window itself)";
+        return false;
+    }
     for (const QString& text : parser.values(at)) {
         TimedCommand timed;
         if (!parseTimedCommand(text, timed)) {
@@ -242,6 +269,16 @@ bool parseLaunchOptions(const QStringList& arguments, LaunchOptions& options, st
         }
         if (timed.seconds > *options.seconds) {
             error = "--at " + text.toStdString() + " comes after the end of the run (--for " +
+                    parser.value(forTime).toStdString() + ")";
+            return false;
+        }
+        options.timedCommands.push_back(std::move(timed));
+    }
+    for (const QString& text : parser.values(act)) {
+        TimedCommand timed;
+        if (!parseTimedAction(text, timed, error)) return false;
+        if (timed.seconds > *options.seconds) {
+            error = "--act " + text.toStdString() + " comes after the end of the run (--for " +
                     parser.value(forTime).toStdString() + ")";
             return false;
         }
@@ -348,6 +385,14 @@ bool runSimulatedTime(Host& host, double seconds, const std::vector<TimedCommand
     auto dueAt = [&](const TimedCommand& c) { return start + uint64_t(std::llround(c.seconds * perSecond)); };
     for (;;) {
         for (; next != commands.end() && dueAt(*next) <= host.states(); ++next) {
+            if (next->action) {
+                std::string error;
+                if (!performWindowAction(*next->action, error)) {
+                    host.error("--act " + next->line + ": " + error);
+                    return false;
+                }
+                continue;
+            }
             const CommandResult result = host.execute(next->line);
             print(result.output);
             if (!result.ok) return false;   // the host has reported the error

@@ -11,14 +11,18 @@
 
 #include <QStringList>
 
+#include "sim/HeadlessActions.h"
+
 namespace sim {
 
 class Host;
 
-// A host command to run when the simulated time reaches `seconds` (--at).
+// A host command (--at) or an action in a device window (--act, then `line`
+// is its text) to run when the simulated time reaches `seconds`.
 struct TimedCommand {
     double seconds = 0;
     std::string line;
+    std::optional<WindowAction> action;
 };
 
 struct LaunchOptions {
@@ -29,7 +33,7 @@ struct LaunchOptions {
     bool moduleGiven = false;             // --module was on the command line
     uint32_t crystalHz = 12'000'000;
     std::vector<std::string> commands;    // --command, in order
-    std::vector<TimedCommand> timedCommands;   // --at, in order of time, then as given
+    std::vector<TimedCommand> timedCommands;   // --at and --act, in order of time, then as given
     bool openDevices = false;
     bool showDevices = false;             // implies openDevices
     std::optional<double> seconds;        // --for
@@ -95,11 +99,11 @@ bool openModuleDevices(Host& host);
 bool showModuleDevices();
 
 // Runs `seconds` of simulated time from now in slices of a tenth of a
-// second, with `afterSlice` between slices. Each timed command runs at the
-// first instruction boundary at or after its time; its output goes to
-// `print`. False (message through the host) when a command fails or the
-// simulation does not advance; true when the module stops it or the core
-// enters power-down (a message says which).
+// second, with `afterSlice` between slices. Each timed command or window
+// action runs at the first instruction boundary at or after its time; a
+// command's output goes to `print`. False (message through the host) when a
+// command or an action fails or the simulation does not advance; true when
+// the module stops it or the core enters power-down (a message says which).
 bool runSimulatedTime(Host& host, double seconds, const std::vector<TimedCommand>& commands,
                       const std::function<void()>& afterSlice,
                       const std::function<void(const std::string&)>& print);

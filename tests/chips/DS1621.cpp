@@ -3,11 +3,14 @@
 // conversion at STOP and the typed input temperature.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "base/Format.h"
 #include "bus/DeviceControls.h"
 #include "bus/DeviceDlgIds.h"
 #include "chips/DeviceDS1621.h"
 #include "support/ChipTest.h"
+#include "support/Golden.h"
 #include "support/Picture.h"
 
 namespace {
@@ -46,20 +49,13 @@ TEST_F(DS1621Test, PowerOnStateAndControls)
         {D::kTlLabel, "TL: 0x0A00 (10.0°C)"},
         {D::kConfigLabel, "AC: 0x88"},
         {D::kCounterLabel, "Read Counter : 0x00"},
-        {D::kSlopeLabel, "Slope Counter: 0x00"},
+        {D::kSlopeLabel, "Slope Counter: 0x64"},
         {D::kConversionLabel, "Conversion: Stop"},
         {D::kConvTempLabel, "Conv. temp: 0xFFFF (255.0°C)"},
     };
-    const int h = m_dlg->m_nRowHeight;
-    auto place = [&](unsigned int id) { return m_dlg->screenToClient(m_dlg->getDlgItem(int(id))->getWindowRect()); };
-    for (size_t k = 0; k < std::size(labels); ++k) {
-        EXPECT_EQ(Text(labels[k].id), labels[k].text);
-        const int top = 10 + int(k) * (h + 1);
-        EXPECT_EQ(place(labels[k].id), (kit::Rect{5, top, m_dlg->m_nRowWidth + 5, top + h})) << labels[k].text;
-    }
-    EXPECT_EQ(place(D::kInputEdit), (kit::Rect{25, 17 + 8 * h - 3, 85, 17 + 9 * h - 1}));
-    EXPECT_EQ(place(D::kUnitLabel), (kit::Rect{90, 17 + 8 * h, 115, 17 + 9 * h}));
-    EXPECT_EQ(place(D::kInputGroup), (kit::Rect{5, 17 + 7 * h, 150, 17 + 9 * h + h / 2}));
+    for (const Label& label : labels)
+        EXPECT_EQ(Text(label.id), label.text);
+    EXPECT_TRUE(test::MatchesGolden(test::LayoutDump(*m_dlg, 4000), "ds1621-layout.txt"));
     EXPECT_EQ(Text(D::kUnitLabel), "°C");
     EXPECT_EQ(Text(D::kInputGroup), "Input temperature");
     CDeviceMaskEdit* edit = m_dlg->m_maskEdits.at(0);
@@ -92,8 +88,9 @@ TEST_F(DS1621Test, RegisterReadsByCommand)
         {0xA1, {0x70, 0x00, 0x70}, "Cmd : 0xA1 (Access TH)"},
         {0xA2, {0x0A, 0x00, 0x0A}, "Cmd : 0xA2 (Access TL)"},
         {0xAC, {0x88, 0x88}, "Cmd : 0xAC (Access CFG)"},
-        {0xA8, {0x00, 0x00}, "Cmd : 0xA8 (Read Counter)"},
-        {0xA9, {0x00, 0x00}, "Cmd : 0xA9 (Read Slope)"},
+        // The STOPs before converted the latched 25.0 °C: 25 - 0.25 + (100 - 75) / 100.
+        {0xA8, {0x4B, 0x4B}, "Cmd : 0xA8 (Read Counter)"},
+        {0xA9, {0x64, 0x64}, "Cmd : 0xA9 (Read Slope)"},
         {0xEE, {0x00}, "Cmd : 0xEE (Start Conv T)"},
         {0x22, {0x00}, "Cmd : 0x22 (Stop Conv T)"},
     };
@@ -112,17 +109,22 @@ TEST_F(DS1621Test, StartConvertLatchesTheInputAndTheStopFormsTheRegister)
         std::vector<uint8_t> bytes;
         const char* line;
     };
+    // Two's complement in half degrees, the nearest half of the input.
     const Case cases[] = {
         {"  25.5", 0x1980, {0x19, 0x80, 0x19}, "Conv. temp: 0x1980 (25.5°C)"},
-        {" -10.7", -2560, {0xF6, 0x00, 0xF6}, "Conv. temp: 0xFFFFF600 (-10.0°C)"},
+        {"  25.7", 0x1980, {0x19, 0x80, 0x19}, "Conv. temp: 0x1980 (25.5°C)"},
+        {"  25.8", 0x1A00, {0x1A, 0x00, 0x1A}, "Conv. temp: 0x1A00 (26.0°C)"},
+        {"  -0.5", -128, {0xFF, 0x80, 0xFF}, "Conv. temp: 0xFF80 (-0.5°C)"},
+        {" -25.5", -6528, {0xE6, 0x80, 0xE6}, "Conv. temp: 0xE680 (-25.5°C)"},
+        {" -10.7", -2688, {0xF5, 0x80, 0xF5}, "Conv. temp: 0xF580 (-10.5°C)"},
         {"   0.0", 0x0000, {0x00, 0x00, 0x00}, "Conv. temp: 0x0000 (0.0°C)"},
         {" 125.0", 0x7D00, {0x7D, 0x00, 0x7D}, "Conv. temp: 0x7D00 (125.0°C)"},
-        {" -55.5", -14080, {0xC9, 0x00, 0xC9}, "Conv. temp: 0xFFFFC900 (-55.0°C)"},
-        // Whole degrees outside -128..127 wrap modulo 256; the half degree
-        // comes from the value's own fraction.
-        {" 200.0", -14336, {0xC8, 0x00, 0xC8}, "Conv. temp: 0xFFFFC800 (-56.0°C)"},
-        {"9999.0", 0x0F00, {0x0F, 0x00, 0x0F}, "Conv. temp: 0x0F00 (15.0°C)"},
-        {"1e30", 0x0000, {0x00, 0x00, 0x00}, "Conv. temp: 0x0000 (0.0°C)"},
+        {" -55.5", -14208, {0xC8, 0x80, 0xC8}, "Conv. temp: 0xC880 (-55.5°C)"},
+        // Beyond the register's range the reading saturates.
+        {" 200.0", 0x7F80, {0x7F, 0x80, 0x7F}, "Conv. temp: 0x7F80 (127.5°C)"},
+        {"9999.0", 0x7F80, {0x7F, 0x80, 0x7F}, "Conv. temp: 0x7F80 (127.5°C)"},
+        {"1e30", 0x7F80, {0x7F, 0x80, 0x7F}, "Conv. temp: 0x7F80 (127.5°C)"},
+        {"-1e30", -32768, {0x80, 0x00, 0x80}, "Conv. temp: 0x8000 (-128.0°C)"},
     };
     for (const Case& c : cases) {
         Input(c.input);
@@ -223,9 +225,64 @@ TEST_F(DS1621Test, ConfigurationWriteMarksTheLogListsTopRow)
     m_master.stop();
 }
 
+TEST_F(DS1621Test, HighResolutionReadingGivesTheInputTemperature)
+{
+    Command(0xEE);
+    for (const char* input : {"  25.0", "  25.2", "  25.3", "  25.7", "  25.8", "  25.9", "   0.1", "  -0.5",
+                              " -10.7", " -25.3", " -54.9", " 124.9"}) {
+        Input(input);
+        // Each STOP of the continuous conversion takes the input.
+        Command(0xAA);
+        const std::vector<uint8_t> temp = ReadAfter(0xAA, 2);
+        const int countRemain = ReadAfter(0xA8, 1).at(0);
+        const int countPerC = ReadAfter(0xA9, 1).at(0);
+        ASSERT_NE(countPerC, 0);
+        const double tempRead = int8_t(temp.at(0));
+        const double t = tempRead - 0.25 + double(countPerC - countRemain) / countPerC;
+        EXPECT_NEAR(t, std::atof(input), 0.5 / countPerC) << input;
+        EXPECT_EQ(Text(D::kCounterLabel), Format("Read Counter : 0x%02X", countRemain));
+        EXPECT_EQ(Text(D::kSlopeLabel), Format("Slope Counter: 0x%02X", countPerC));
+    }
+}
+
+TEST_F(DS1621Test, SetPointWritesAreStoredShownAndCompared)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;
+        unsigned int label;
+        const char* text;
+        std::vector<uint8_t> read;
+    };
+    const Case cases[] = {
+        {{0xA1, 0x1E, 0x80}, D::kThLabel, "TH: 0x1E80 (30.5°C)", {0x1E, 0x80}},
+        {{0xA1, 0x20}, D::kThLabel, "TH: 0x2080 (32.5°C)", {0x20, 0x80}},  // the high byte alone keeps the half
+        {{0xA2, 0xF6, 0x00}, D::kTlLabel, "TL: 0xF600 (-10.0°C)", {0xF6, 0x00}},
+        {{0xA2, 0x14, 0x7F}, D::kTlLabel, "TL: 0x1400 (20.0°C)", {0x14, 0x00}},  // only bit 7 of the low byte
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_master.write(kAddress, c.bytes), std::vector<bool>(c.bytes.size() + 1, true)) << c.text;
+        EXPECT_EQ(Text(c.label), c.text);
+        EXPECT_EQ(ReadAfter(c.bytes.at(0), 2), c.read) << c.text;
+    }
+    // THF and TLF compare the input with the written set points, TH 32.5 and TL 20.0.
+    struct Flags {
+        const char* input;
+        uint8_t config;
+    };
+    const Flags flags[] = {{"  33.0", 0xC8}, {"  32.5", 0x88}, {"  20.0", 0x88}, {"  19.5", 0xA8}};
+    for (const Flags& f : flags) {
+        Input(f.input);
+        EXPECT_EQ(m_chip->m_byConfig, f.config) << f.input;
+    }
+    // A set-point write compares the input again at once.
+    EXPECT_EQ(m_master.write(kAddress, {0xA2, 0x10, 0x00}), std::vector<bool>(4, true));
+    EXPECT_EQ(m_chip->m_byConfig, 0x88);
+    EXPECT_EQ(Text(D::kConfigLabel), "AC: 0x88   ");
+}
+
 TEST_F(DS1621Test, DataBytesAfterOtherCommandsAreNotAcknowledged)
 {
-    for (uint8_t command : {0xA1, 0xA2, 0xAA, 0xEE}) {
+    for (uint8_t command : {0xAA, 0xEE, 0xA8, 0xA9, 0x22}) {
         EXPECT_EQ(m_master.write(kAddress, {command, 0x50}), (std::vector<bool>{true, true, false})) << int(command);
     }
     EXPECT_EQ(m_chip->m_nTH, 0x7000);

@@ -12,6 +12,7 @@
 #include "res/DeviceDlgTemplate.h"
 #include "sim/Vtreg.h"
 #include "support/ChipTest.h"
+#include "support/Golden.h"
 #include "support/Picture.h"
 
 namespace {
@@ -66,21 +67,21 @@ protected:
     }
 };
 
-TEST(LM75ATempToReg, ImagesOfTemperatures)
+TEST(LM75ATempToReg, TwosComplementRoundedDownToTheResolution)
 {
     struct Case {
         float t;
-        int32_t image;
+        uint16_t reg;
     };
     const Case cases[] = {
-        {25.5f, 0x1980},      {25.375f, 0x1960}, {25.125f, 0x1920},  {25.0625f, 0x1900}, {25.875f, 0x19E0},
-        {0.5f, 0x0080},       {0.0f, 0},         {-10.5f, -2560},    {-0.75f, 0},        {127.875f, 0x7FE0},
-        // Whole degrees beyond the 32-bit image wrap as its arithmetic does.
-        {1e10f, 0x0BE40000},  {-1e10f, int32_t(0xF41C0000u)},        {8388608.0f, int32_t(0x80000000u)},
-        {1e30f, 0},
+        {25.5f, 0x1980},   {25.375f, 0x1960}, {25.125f, 0x1920},  {25.0625f, 0x1900}, {25.875f, 0x19E0},
+        {0.5f, 0x0080},    {0.0f, 0x0000},    {-0.5f, 0xFF80},    {-0.0625f, 0xFFE0}, {-0.75f, 0xFF40},
+        {-10.5f, 0xF580},  {-12.625f, 0xF360}, {-55.0f, 0xC900},  {127.875f, 0x7FE0},
+        // Beyond the register's range the value saturates.
+        {128.0f, 0x7FE0},  {1e30f, 0x7FE0},   {-128.0f, 0x8000},  {-200.0f, 0x8000},  {-1e30f, 0x8000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TempToReg(c.t), c.image) << c.t;
+        EXPECT_EQ(TempToReg(c.t), int16_t(c.reg)) << c.t;
 }
 
 TEST_F(LM75ATest, PowerOnStateRegistersAndControls)
@@ -119,29 +120,11 @@ TEST_F(LM75ATest, PowerOnStateRegistersAndControls)
 TEST_F(LM75ATest, ControlsWithTheirPlaces)
 {
     Open();
-    const int h = m_dlg->m_nRowHeight;
-    const kit::Rect freeRow = m_dlg->m_rcFreeRow;
-    auto place = [&](unsigned int id) { return m_dlg->screenToClient(m_dlg->getDlgItem(int(id))->getWindowRect()); };
-    auto row = [&](int k) { return kit::Rect{5, 10 + k * (h + 1), m_dlg->m_nRowWidth + 5, 10 + k * (h + 1) + h}; };
-    EXPECT_EQ(place(L::kTosLabel), row(0));
-    EXPECT_EQ(place(L::kThystLabel), row(1));
-    EXPECT_EQ(place(L::kConfigLabel), row(2));
-    EXPECT_EQ(place(L::kConversionLabel), row(3));
-    EXPECT_EQ(place(L::kConvTempLabel), row(4));
-    const int t = row(5).top;
-    const int b = row(5).bottom;
-    EXPECT_EQ(place(L::kInputEdit), (kit::Rect{25, t + h - 3, 100, b + h - 1}));
-    EXPECT_EQ(place(L::kUnitLabel), (kit::Rect{105, t + h, 130, b + h}));
-    EXPECT_EQ(place(L::kInputGroup), (kit::Rect{5, t, 150, b + h + h / 2}));
+    EXPECT_TRUE(test::MatchesGolden(test::LayoutDump(*m_dlg, 4000), "lm75a-layout.txt"));
     // The O.S. label took the window's free row and advanced it.
-    const kit::Rect os = place(L::kOsLabel);
-    EXPECT_EQ(os.bottom + 1, freeRow.top);
-    EXPECT_EQ(os.bottom - os.top, h);
-
-    CDeviceMaskEdit* edit = m_dlg->m_maskEdits.at(0);
-    EXPECT_EQ(edit->getMask(), "#999.999");
-    EXPECT_EQ(edit->getLiteral(), "____.___");
-    EXPECT_EQ(edit->getDefault(), "  25.000");
+    const kit::Rect os = m_dlg->screenToClient(m_dlg->getDlgItem(int(L::kOsLabel))->getWindowRect());
+    EXPECT_EQ(os.bottom + 1, m_dlg->m_rcFreeRow.top);
+    EXPECT_EQ(m_dlg->m_maskEdits.at(0)->getLiteral(), "____.___");
 }
 
 TEST_F(LM75ATest, TipsNameTheInputRegisterAndTheOsLine)
@@ -185,10 +168,13 @@ TEST_F(LM75ATest, ConversionTakesTheInputIntoTheTemperatureRegister)
     const Case cases[] = {
         {25.5f, {0x19, 0x80}, "Conv. temp: 0x1980 (25.500°C)"},
         {25.375f, {0x19, 0x60}, "Conv. temp: 0x1960 (25.375°C)"},
-        {-10.5f, {0xF6, 0x00}, "Conv. temp: 0xFFFFF600 (-10.500°C)"},
+        {-10.5f, {0xF5, 0x80}, "Conv. temp: 0xF580 (-10.500°C)"},
+        {-0.5f, {0xFF, 0x80}, "Conv. temp: 0xFF80 (-0.500°C)"},
+        {-12.625f, {0xF3, 0x60}, "Conv. temp: 0xF360 (-12.625°C)"},
+        {-12.6f, {0xF3, 0x60}, "Conv. temp: 0xF360 (-12.600°C)"},
         {0.0f, {0x00, 0x00}, "Conv. temp: 0x0000 (0.000°C)"},
         {127.875f, {0x7F, 0xE0}, "Conv. temp: 0x7FE0 (127.875°C)"},
-        {1e10f, {0x00, 0x00}, "Conv. temp: 0xBE40000 (10000000000.000°C)"},
+        {1e10f, {0x7F, 0xE0}, "Conv. temp: 0x7FE0 (10000000000.000°C)"},
     };
     for (const Case& c : cases) {
         SetInput(c.input);
@@ -253,21 +239,25 @@ TEST_F(LM75ATest, DeletedDeviceStopsItsConversionTimer)
     EXPECT_FALSE(host().timers().armed(timer));
 }
 
-TEST_F(LM75ATest, SetPointWritesKeepTheFractionAndCommitAtTheStop)
+TEST_F(LM75ATest, SetPointWritesAreTheValueTheirBytesEncodeAndCommitAtTheStop)
 {
     Open();
     struct Case {
         uint8_t pointer;
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> bytes;  // after the pointer byte
         float value;
         const char* label;
+        std::vector<uint8_t> read;
     };
     const Case cases[] = {
-        {3, {0x50, 0x80}, 80.5f, "TOS: 0x5080 (80.5°C)"},
-        {3, {0x50, 0x00}, 80.5f, "TOS: 0x5080 (80.5°C)"},  // the MSB keeps the old fraction
-        {3, {0x1E}, 30.5f, "TOS: 0x1E80 (30.5°C)"},
-        {2, {0x4B, 0x80}, 75.5f, "THYST: 0x4B80 (75.5°C)"},
-        {2, {0xC8, 0x00}, 200.5f, "THYST: 0xC880 (200.5°C)"},  // no negative set point
+        {3, {0x50, 0x80}, 80.5f, "TOS: 0x5080 (80.5°C)", {0x50, 0x80}},
+        {3, {0x50, 0x80}, 80.5f, "TOS: 0x5080 (80.5°C)", {0x50, 0x80}},  // again: the same value
+        {3, {0x1E}, 30.5f, "TOS: 0x1E80 (30.5°C)", {0x1E, 0x80}},        // the MSB alone keeps the half degree
+        {3, {0x50, 0x00}, 80.0f, "TOS: 0x5000 (80.0°C)", {0x50, 0x00}},
+        {3, {0xF6, 0x00}, -10.0f, "TOS: 0xF600 (-10.0°C)", {0xF6, 0x00}},
+        {2, {0xF6, 0x80}, -9.5f, "THYST: 0xF680 (-9.5°C)", {0xF6, 0x80}},
+        {2, {0xC9}, -54.5f, "THYST: 0xC980 (-54.5°C)", {0xC9, 0x80}},
+        {2, {0x4B, 0x7F}, 75.0f, "THYST: 0x4B00 (75.0°C)", {0x4B, 0x00}},  // only bit 7 of the LSB counts
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = {c.pointer};
@@ -276,7 +266,7 @@ TEST_F(LM75ATest, SetPointWritesKeepTheFractionAndCommitAtTheStop)
         const float committed = c.pointer == 3 ? m_chip->m_fTos : m_chip->m_fThyst;
         EXPECT_EQ(committed, c.value) << c.label;
         EXPECT_EQ(Text(c.pointer == 3 ? L::kTosLabel : L::kThystLabel), c.label);
-        EXPECT_EQ(ReadRegister(c.pointer, 2), (std::vector<uint8_t>{uint8_t(int(c.value) & 0xFF), 0x80})) << c.label;
+        EXPECT_EQ(ReadRegister(c.pointer, 2), c.read) << c.label;
     }
 
     // Before the STOP only the pending value has changed.
@@ -284,8 +274,9 @@ TEST_F(LM75ATest, SetPointWritesKeepTheFractionAndCommitAtTheStop)
     ASSERT_TRUE(m_master.writeByte(kAddress));
     ASSERT_TRUE(m_master.writeByte(3));
     ASSERT_TRUE(m_master.writeByte(0x40));
+    ASSERT_TRUE(m_master.writeByte(0x80));
     EXPECT_EQ(m_chip->m_fTosPending, 64.5f);
-    EXPECT_EQ(m_chip->m_fTos, 30.5f);
+    EXPECT_EQ(m_chip->m_fTos, -10.0f);
     m_master.stop();
     EXPECT_EQ(m_chip->m_fTos, 64.5f);
 }
@@ -299,16 +290,18 @@ TEST_F(LM75ATest, TemperatureRegisterIsReadOnlyAndConfigurationReadsBack)
     EXPECT_EQ(Read(2), (std::vector<uint8_t>{0x1A, 0x1A}));
 }
 
-TEST_F(LM75ATest, ReadsWithoutAPointerByteContinueWithTheLeastSignificantByte)
+TEST_F(LM75ATest, EveryReadTransferStartsWithTheMostSignificantByte)
 {
     Open();
     SetInput(25.5f);
     Conversion();
     EXPECT_EQ(ReadRegister(0, 3), (std::vector<uint8_t>{0x19, 0x80, 0x80}));
-    EXPECT_EQ(Read(2), (std::vector<uint8_t>{0x80, 0x80})) << "no pointer byte: the first byte is the LSB";
-    Point(1);
-    Point(0);
+    // The pointer is kept: firmware that sets it once reads the temperature again and again.
     EXPECT_EQ(Read(2), (std::vector<uint8_t>{0x19, 0x80}));
+    EXPECT_EQ(Read(1), (std::vector<uint8_t>{0x19}));
+    EXPECT_EQ(Read(2), (std::vector<uint8_t>{0x19, 0x80}));
+    Write({3, 0x50});
+    EXPECT_EQ(Read(2), (std::vector<uint8_t>{0x50, 0x00})) << "after a set-point write";
 }
 
 TEST_F(LM75ATest, PointerBytesAndTheirStatusTexts)
@@ -364,8 +357,14 @@ TEST_P(LM75AFaultQueue, ComparatorModeCountsConversionsAboveTos)
     SetInput(70.0f);
     Conversion();
     EXPECT_EQ(OsLevel(), 1);
-    // The count is not cleared below TOS: one conversion above TOS is enough now.
+    // The queue counts consecutive conversions: one at TOS starts it again.
     SetInput(85.0f);
+    Conversions(GetParam().depth - 1);
+    SetInput(80.0f);
+    Conversion();
+    SetInput(85.0f);
+    Conversions(GetParam().depth - 1);
+    EXPECT_EQ(OsLevel(), 1);
     Conversion();
     EXPECT_EQ(OsLevel(), 0);
 }
@@ -418,6 +417,7 @@ TEST_F(LM75ATest, PolarityOneInvertsTheOutput)
 {
     Open();
     Write({0x01, 0x04});
+    EXPECT_EQ(OsLevel(), 0) << "inactive, active high: shown at the configuration write";
     SetInput(90.0f);
     Conversion();
     EXPECT_EQ(m_chip->m_nOsLevel, 0);
@@ -425,6 +425,63 @@ TEST_F(LM75ATest, PolarityOneInvertsTheOutput)
     SetInput(70.0f);
     Conversion();
     EXPECT_EQ(OsLevel(), 0);
+}
+
+TEST_F(LM75ATest, ComparatorBoundariesAreStrictlyAboveTosAndStrictlyBelowThyst)
+{
+    Open();
+    struct Case {
+        bool activeBefore;
+        float input;
+        int level;
+    };
+    const Case cases[] = {
+        {false, 80.0f, 1}, {false, 80.125f, 0},  // TOS 80.0
+        {true, 75.0f, 0},  {true, 74.875f, 1},   // THYST 75.0
+        {true, 80.0f, 0},  {false, 75.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SetInput(c.activeBefore ? 90.0f : 70.0f);
+        Conversion();
+        ASSERT_EQ(OsLevel(), c.activeBefore ? 0 : 1);
+        SetInput(c.input);
+        Conversion();
+        EXPECT_EQ(OsLevel(), c.level) << c.input << (c.activeBefore ? " from active" : " from inactive");
+    }
+}
+
+TEST_F(LM75ATest, ConfigurationWriteShowsTheOutputAtItsNewPolarity)
+{
+    Open();
+    SetInput(90.0f);
+    Conversion();
+    ASSERT_EQ(OsLevel(), 0);
+    Write({0x01, 0x04});
+    EXPECT_EQ(OsLevel(), 1) << "active, now active high";
+    Write({0x01, 0x00});
+    EXPECT_EQ(OsLevel(), 0);
+}
+
+TEST_F(LM75ATest, InterruptModeIsReleasedByAReadOfAnyRegister)
+{
+    Open();
+    Write({0x01, 0x02});
+    SetInput(90.0f);
+    for (uint8_t pointer : {0, 1, 2, 3}) {
+        Conversion();
+        ASSERT_EQ(OsLevel(), 0);
+        Point(pointer);
+        Conversion();
+        ASSERT_EQ(OsLevel(), 0);
+        // A read without a pointer byte before it releases the output.
+        Read(1);
+        EXPECT_EQ(OsLevel(), 1) << int(pointer);
+    }
+    Write({0x01, 0x00});
+    Conversion();
+    ASSERT_EQ(OsLevel(), 0);
+    Read(2);
+    EXPECT_EQ(OsLevel(), 0) << "comparator mode: a read releases nothing";
 }
 
 TEST_F(LM75ATest, HostRegisterWriteReachesTheEditAndAtTheNextConversionTheRegister)
@@ -462,7 +519,7 @@ TEST_F(LM75ATest, HugeHostValueIsTakenWithoutOverflow)
     SetInput(1e30f);
     EXPECT_EQ(m_chip->m_fInput, 1e30f);
     Conversion();
-    EXPECT_EQ(ReadRegister(0, 2), (std::vector<uint8_t>{0x00, 0x00}));
+    EXPECT_EQ(ReadRegister(0, 2), (std::vector<uint8_t>{0x7F, 0xE0})) << "saturated";
     EXPECT_EQ(OsLevel(), 0) << "far above TOS";
 }
 

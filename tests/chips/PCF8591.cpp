@@ -70,29 +70,42 @@ TEST_F(PCF8591Test, EachReadSendsTheConversionOfThePreviousOne)
     EXPECT_EQ(Read(2), (std::vector<uint8_t>{0x80, 0x33}));
 }
 
-TEST_F(PCF8591Test, ConversionsWrapWithoutClamping)
+TEST_F(PCF8591Test, ConversionsSaturate)
 {
     struct Case {
         uint8_t control;
-        float ain0, ain1, ain3, vref, vagnd;
+        float ain0, ain1, ain2, ain3, vref, vagnd;
         uint8_t sent;
     };
     const Case cases[] = {
-        {0x00, 5.0f, 0.0f, 0.0f, 5.0f, 0.0f, 0x00},   // 256
-        {0x00, 4.99f, 0.0f, 0.0f, 5.0f, 0.0f, 0xFF},  // 255.49
-        {0x10, 0.0f, 0.0f, 0.5f, 5.0f, 0.0f, 0xE7},   // AIN0 - AIN3 = -0.5 V: -25.6
-        {0x30, 1.0f, 1.5f, 0.0f, 5.0f, 0.0f, 0xE7},   // AIN0 - AIN1
-        {0x00, 3.0f, 0.0f, 0.0f, 5.0f, 1.0f, 0x80},   // against VAGND: 2 V of a 4 V span
-        {0x00, 1.0f, 0.0f, 0.0f, 2.0f, 2.0f, 0x00},   // no span: no number
+        {0x00, 5.0f, 0.0f, 0.0f, 0.0f, 5.0f, 0.0f, 0xFF},   // full scale: 256 steps
+        {0x00, 4.99f, 0.0f, 0.0f, 0.0f, 5.0f, 0.0f, 0xFF},  // 255.49
+        {0x00, 7.0f, 0.0f, 0.0f, 0.0f, 5.0f, 0.0f, 0xFF},   // above VREF
+        {0x00, 0.5f, 0.0f, 0.0f, 0.0f, 5.0f, 1.0f, 0x00},   // below VAGND
+        {0x03, 0.0f, 0.0f, 0.0f, 1.25f, 5.0f, 0.0f, 0x40},  // single-ended AIN3
+        {0x10, 0.0f, 0.0f, 0.0f, 0.5f, 5.0f, 0.0f, 0xE7},   // AIN0 - AIN3 = -0.5 V: -25.6
+        {0x11, 0.0f, 5.0f, 0.0f, 0.5f, 5.0f, 0.0f, 0x7F},   // AIN1 - AIN3 = +4.5 V: 230.4
+        {0x12, 0.0f, 0.0f, 0.0f, 4.5f, 5.0f, 0.0f, 0x80},   // AIN2 - AIN3 = -4.5 V
+        {0x12, 0.0f, 0.0f, 2.0f, 1.5f, 5.0f, 0.0f, 0x19},   // AIN2 - AIN3 = 0.5 V: 25.6
+        {0x22, 0.0f, 0.0f, 4.75f, 0.25f, 5.0f, 0.0f, 0x7F}, // differential AIN2 - AIN3
+        {0x22, 0.0f, 0.0f, 1.0f, 1.5f, 5.0f, 0.0f, 0xE7},
+        {0x20, 4.8f, 0.0f, 0.0f, 2.0f, 5.0f, 0.0f, 0xF5},   // single-ended AIN0: AIN3 does not count
+        {0x30, 1.0f, 1.5f, 0.0f, 0.0f, 5.0f, 0.0f, 0xE7},   // AIN0 - AIN1
+        {0x31, 0.0f, 0.0f, 3.0f, 0.5f, 5.0f, 0.0f, 0x7F},   // AIN2 - AIN3 = 2.5 V: 128
+        {0x31, 0.0f, 0.0f, 1.5f, 1.0f, 5.0f, 0.0f, 0x19},   // AIN2 - AIN3 = 0.5 V
+        {0x00, 3.0f, 0.0f, 0.0f, 0.0f, 5.0f, 1.0f, 0x80},   // against VAGND: 2 V of a 4 V span
+        {0x00, 1.0f, 0.0f, 0.0f, 0.0f, 2.0f, 2.0f, 0x00},   // no span: no number
+        {0x10, 1.0f, 0.0f, 0.0f, 0.0f, 2.0f, 2.0f, 0x00},
     };
     for (const Case& c : cases) {
         Set("PCF8591_VREF_%d", c.vref);
         Set("PCF8591_VAGND_%d", c.vagnd);
         Set("PCF8591_AIN0_%d", c.ain0);
         Set("PCF8591_AIN1_%d", c.ain1);
+        Set("PCF8591_AIN2_%d", c.ain2);
         Set("PCF8591_AIN3_%d", c.ain3);
         Write({c.control});
-        EXPECT_EQ(Read(2).back(), c.sent) << Format("0x%02X", c.control) << " " << c.ain0;
+        EXPECT_EQ(Read(2).back(), c.sent) << Format("0x%02X", c.control) << " " << c.ain0 << " " << c.ain2;
     }
 }
 

@@ -1,7 +1,8 @@
 // The LM75A thermostat example through the headless runner: the firmware
-// programs the set points, reports the temperature every 100 ms and switches
-// its fan on the sensor's O.S. output, while --at raises and lowers the
-// sensor's input temperature at simulated times.
+// programs the set points, sets the pointer once and then reports the
+// temperature every 100 ms and switches its fan on the sensor's O.S. output,
+// while --at and --act raise and lower the sensor's input temperature at
+// simulated times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 using test::Contains;
 using test::ControlLine;
 
-const std::string kHeader = "LM75A thermostat\nTOS 0x1e THYST 0x1c\n";
+const std::string kHeader = "LM75A thermostat\nTOS 0x1e 0x80 THYST 0x1c 0x00\n";
 
 // The device window's text dump without its log rows.
 std::string DeviceWindow(const std::string& out)
@@ -75,7 +76,7 @@ TEST_F(LM75AExample, TemperatureAboveTosSwitchesTheFanOn)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "fan off"), 0) << run.out;
 
     const std::string window = DeviceWindow(run.out);
-    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kTosLabel, "static", "TOS: 0x1E00 (30.0°C)"))) << window;
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kTosLabel, "static", "TOS: 0x1E80 (30.5°C)"))) << window;
     EXPECT_TRUE(Contains(window, ControlLine(lm75a::kThystLabel, "static", "THYST: 0x1C00 (28.0°C)"))) << window;
     EXPECT_TRUE(Contains(window, ControlLine(lm75a::kConvTempLabel, "static", "Conv. temp: 0x2300 (35.000°C)")))
         << window;
@@ -108,6 +109,21 @@ TEST_F(LM75AExample, TemperatureBelowThystSwitchesTheFanOff)
     EXPECT_TRUE(Contains(window, ControlLine(lm75a::kConvTempLabel, "static", "Conv. temp: 0x1B40 (27.250°C)")))
         << window;
     EXPECT_TRUE(Contains(window, ControlLine(lm75a::kOsLabel, "static", "O.S.OUT: 1"))) << window;
+}
+
+// A temperature typed into the device window below zero: every read after
+// the one pointer byte gives the new register, fraction and sign included.
+TEST_F(LM75AExample, TypedNegativeTemperatureIsReadWithItsFraction)
+{
+    const test::Outcome typed = RunHeadless({"--act", "0.5:id 0/Input temperature=-12.625", "--for", "0.85"});
+    const std::vector<std::string> lines = ReportLines(typed);
+    ASSERT_FALSE(lines.empty()) << typed.out << typed.err;
+    EXPECT_EQ(lines.back(), "temp -12.625") << typed.out;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "temp 25.000"), 4) << typed.out;
+    const std::string window = DeviceWindow(typed.out);
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kConvTempLabel, "static", "Conv. temp: 0xF360 (-12.625°C)")))
+        << window;
+    EXPECT_TRUE(Contains(window, ControlLine(lm75a::kInputEdit, "mask edit", "-012.625\""))) << window;
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ TEST_F(Runner, HelpAndUsageErrorsNeedNoDisplay) {
     EXPECT_TRUE(contains(help.out, "Usage:")) << help.out;
     EXPECT_TRUE(contains(help.out, "--show-devices")) << help.out;
     EXPECT_TRUE(contains(help.out, "--at <TIME:COMMAND>")) << help.out;
+    EXPECT_TRUE(contains(help.out, "--act <TIME:DEVICE/CONTROL=VALUE>")) << help.out;
     EXPECT_TRUE(contains(help.out, "file-error message")) << help.out;
     const struct {
         QStringList arguments;

@@ -133,4 +133,57 @@ TEST(HeadlessOptions, AtTakesATimeAndACommandWithinTheRun) {
     EXPECT_EQ(error, "--at needs --headless");
 }
 
+TEST(HeadlessOptions, ActNamesADeviceAControlAndAValueWithinTheRun) {
+    struct Case {
+        QString act;
+        bool ok;
+        WindowAction::Device by;
+        int number;
+        std::string control, value, error;
+    };
+    const Case cases[] = {
+        {"0.5:id 0/Input temperature=30.5", true, WindowAction::Device::Id, 0, "Input temperature", "30.5", ""},
+        {"1: ROW2 / Ch 0: = 1.25", true, WindowAction::Device::Row, 2, "Ch 0:", " 1.25", ""},
+        {"0:Id 12/Real write time=on", true, WindowAction::Device::Id, 12, "Real write time", "on", ""},
+        {"0.5:id 0/VREF=", true, WindowAction::Device::Id, 0, "VREF", "", ""},
+        {"0.5:id 0/=30", false, {}, 0, "", "", "DEVICE/CONTROL=VALUE"},
+        {"0.5:id 0 Input=30", false, {}, 0, "", "", "DEVICE/CONTROL=VALUE"},
+        {"0.5:id 0/Input", false, {}, 0, "", "", "DEVICE/CONTROL=VALUE"},
+        {"0.5:dev 0/Input=1", false, {}, 0, "", "", "DEVICE \"id N\" or \"row N\": dev 0/Input=1"},
+        {"0.5:id x/Input=1", false, {}, 0, "", "", "DEVICE/CONTROL=VALUE"},
+        {"soon:id 0/Input=1", false, {}, 0, "", "", "--act wants TIME:DEVICE/CONTROL=VALUE"},
+        {"2.5:id 0/Input=1", false, {}, 0, "", "", "--act 2.5:id 0/Input=1 comes after the end of the run (--for 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.act.toStdString());
+        LaunchOptions options;
+        std::string error;
+        ASSERT_EQ(parseLaunchOptions({"wendra-sim", "--headless", "fw.ihx", "--for", "2", "--act", c.act}, options, error),
+                  c.ok)
+            << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (!c.ok) continue;
+        ASSERT_EQ(options.timedCommands.size(), 1u);
+        const TimedCommand& timed = options.timedCommands.front();
+        ASSERT_TRUE(timed.action.has_value());
+        EXPECT_EQ(timed.action->by, c.by);
+        EXPECT_EQ(timed.action->number, c.number);
+        EXPECT_EQ(timed.action->control, c.control);
+        EXPECT_EQ(timed.action->value, c.value);
+        EXPECT_TRUE(options.openDevices) << "--act opens the device list";
+    }
+    // Actions and commands of the same time: the commands first, each kind in its order.
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(parseLaunchOptions({"wendra-sim", "--headless", "fw.ihx", "--for", "2", "--act", "1:id 0/A=1", "--at",
+                                    "1:B = 1", "--act", "0.5:id 0/C=1"},
+                                   options, error))
+        << error;
+    std::vector<std::string> order;
+    for (const TimedCommand& t : options.timedCommands) order.push_back(t.line);
+    EXPECT_EQ(order, (std::vector<std::string>{"0.5:id 0/C=1", "B = 1", "1:id 0/A=1"}));
+    EXPECT_FALSE(parseLaunchOptions({"wendra-sim", "fw.ihx", "--act", "1:id 0/A=1"}, options, error));
+    EXPECT_NE(error.find("--act needs --headless"), std::string::npos) << error;
+}
+
 }  // namespace
