@@ -75,7 +75,7 @@ public:
     int CheckTiming(int edgeType, LineSample c, LineSample p);
     // Seconds per host state: the host's clock rate does not change during a
     // run, so it is read once when decoding starts (and on first use).
-    float StateSeconds();
+    double StateSeconds();
 
     // Stores an entry at the ring head and advances the head.
     void StoreLogEntry(const LogEntry& e) {
@@ -146,6 +146,8 @@ public:
     int m_bAddrMatched = 0;
     int m_bRead = 0;
     int m_nBusState = 0;  // 0 idle, 1 address byte, 3 command byte, 4 data bytes
+    int m_bStartSeen = 0;   // SDA fell while SCL was high: the next SCL fall starts
+    int m_bReadEnded = 0;   // the master's NACK ended the read: SDA stays free
     uint8_t m_byData = 0;
     int m_nBitCount = 0;
     int m_nBlockBits = 0;
@@ -153,7 +155,7 @@ public:
     int m_nMemSize = 0;
     int m_bCmdDone = 0;
     int m_nNextSample = 0;
-    float m_fStateSeconds = 0;   // seconds per host state, read when decoding starts
+    double m_dStateSeconds = 0;  // seconds per host state, read when decoding starts
     int m_bCheckTiming = 0;
     CDeviceListDlg* m_pListDlg = nullptr;
     AgsiVtrHandle m_hSdaVtreg = 0;

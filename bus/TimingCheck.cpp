@@ -40,7 +40,7 @@ void CDeviceDlg::InitTimingTable()
 
 int CDeviceDlg::CheckTiming(int edgeType, LineSample c, LineSample p)
 {
-    const Interval D(StateSeconds());
+    const Interval D(static_cast<float>(StateSeconds()));
     const bool fast = m_nMaxSpeed > 100;
     const TimingLimits& L = fast ? m_fastLimits : m_stdLimits;
     const uint64_t sclRef = p.sclTime != 0 ? p.sclTime : m_nLastSclTime;

@@ -306,19 +306,43 @@ TEST_F(PCF8574Test, HostWriteOfTheRegister)
     EXPECT_FALSE(InterruptLineHigh());
 }
 
-TEST_F(PCF8574Test, ReadReturnsThePinsAndLeavesTheInterrupt)
+// As the data sheet has it: a read makes the pins just read the reference
+// and releases the interrupt; a later change against them asserts it again,
+// also a change back to the value last written.
+TEST_F(PCF8574Test, ReadReleasesTheInterruptAndTakesThePinsAsReference)
 {
+    struct Case {
+        const char* what;
+        int clickBefore;  // pin box clicked before the read, -1 none
+        int clickAfter;   // and after it
+        uint8_t read;
+        bool highAfterRead;
+        bool highAfterChange;
+    };
+    const Case cases[] = {
+        {"no change before the read", -1, -1, 0x0F, true, true},
+        {"a pulled-low pin is read", 0, -1, 0x0E, true, true},
+        {"another pin changes after the read", 0, 1, 0x0E, true, false},
+        {"the pin returns to the written value after the read", 0, 0, 0x0E, true, false},
+    };
     Open();
-    Write(0x0F);
-    m_master.wait(5);
-    Click(PinBox(0));
-    ASSERT_FALSE(InterruptLineHigh());
-    m_master.wait(5);
-    EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>{0x0E, 0x0E, 0x0E}));
-    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
-    EXPECT_FALSE(InterruptLineHigh());
-    EXPECT_EQ(m_chip->m_byReference, 0x0F);
-    EXPECT_EQ(Pins(), 0x0E);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(0x0F);
+        m_master.wait(5);
+        if (c.clickBefore >= 0)
+            Click(PinBox(c.clickBefore));
+        m_master.wait(5);
+        EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>(3, c.read)));
+        EXPECT_EQ(m_chip->m_byReference, c.read);
+        EXPECT_EQ(Text(kInterruptLabel), c.highAfterRead ? "Interrupt: 1" : "Interrupt: 0");
+        EXPECT_EQ(InterruptLineHigh(), c.highAfterRead);
+        m_master.wait(5);
+        if (c.clickAfter >= 0)
+            Click(PinBox(c.clickAfter));
+        EXPECT_EQ(Text(kInterruptLabel), c.highAfterChange ? "Interrupt: 1" : "Interrupt: 0");
+        EXPECT_EQ(InterruptLineHigh(), c.highAfterChange);
+    }
 }
 
 TEST_F(PCF8574Test, InterruptLineNotWired)
