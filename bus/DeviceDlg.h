@@ -199,6 +199,7 @@ public:
     kit::ListCtrl m_logList;
     int m_bRealWriteTime = 0;
     unsigned int m_nLogCursor = 0;
+    size_t m_nTimeTextLength = 0;  // longest time text in the log view so far
 
 private:
     // Ending the dialog hides the window without a show-window message.
@@ -210,6 +211,8 @@ private:
     kit::Rect ScreenRectOf(int id) const;
     kit::ImageList LoadAdvanceIcons() const;
     static kit::ListCtrl::Row LogRow(const LogEntry& e);
+    bool NoteTimeTextLength(const std::vector<kit::ListCtrl::Row>& rows);
+    void WidenTimeColumns();
     LogEntry& NewPassEntry();
     template <class Control>
     static Control* FindById(const std::vector<Control*>& controls, unsigned int id);

@@ -192,6 +192,36 @@ TEST_F(BusDecoderTest, TimesFollowTheCrystalSetBeforeDecodingStarts)
         << "from state " << before;
 }
 
+// Late in a long run every edge keeps its own time and its difference.
+TEST_F(BusDecoderTest, TimesStayExactLateInALongRun)
+{
+    struct Case {
+        uint64_t at;  // host states, 1 per microsecond
+        const char* time;
+        const char* later;  // 5 states on
+    };
+    const Case cases[] = {
+        {1'000'000'000, "1000.0000000", "1000.0000050"},
+        {11'914'401'300, "11914.4013000", "11914.4013050"},
+        {86'400'000'001, "86400.0000010", "86400.0000060"},
+    };
+    const uint8_t scl = m_dlg->m_info.SCL_Info.MASK;
+    const uint8_t sda = m_dlg->m_info.SDA_Info.MASK;
+    bool sdaHigh = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        for (uint64_t t : {c.at, c.at + 5}) {
+            sdaHigh = !sdaHigh;
+            m_dlg->ProcessSample({scl, 0, uint8_t(sdaHigh ? sda : 0), t});
+        }
+        const std::vector<LogEntry> entries = Entries(*m_dlg);
+        ASSERT_GE(entries.size(), 2u);
+        EXPECT_EQ(entries[entries.size() - 2].TimeText(), c.time);
+        EXPECT_EQ(entries.back().TimeText(), c.later);
+        EXPECT_EQ(entries.back().DifferenceText(), "0.0000050");
+    }
+}
+
 TEST_F(BusDecoderTest, WriteOfCommandAndDataBytesReachesTheModel)
 {
     FakeChip& chip = InstallFake();
