@@ -121,11 +121,11 @@ void EdgeDecoder::SclFall(const LineSample& c, const LineSample& p)
     // SDA fell while SCL was high: a START, whatever the transfer was doing.
     const bool startSeen = w.m_bStartSeen == 1;
     w.m_bStartSeen = 0;
-    if (startSeen && w.m_nBusState != 0 && c.sdaLevel == 0) {
+    if (startSeen && w.m_nBusState != kBusIdle && c.sdaLevel == 0) {
         RepeatedStart();
         return;
     }
-    if (w.m_nBusState == 4 && w.m_bRead == 1) {
+    if (w.m_nBusState == kBusData && w.m_bRead == 1) {
         // After the master's NACK the device leaves SDA free.
         if (w.m_bReadEnded == 1)
             return;
@@ -141,12 +141,12 @@ void EdgeDecoder::SclFall(const LineSample& c, const LineSample& p)
         }
         return;
     }
-    if (w.m_nBusState == 0 && c.sdaLevel == 0) {
+    if (w.m_nBusState == kBusIdle && c.sdaLevel == 0) {
         e.SetText("I2C start");
-        w.m_nBusState = 1;
+        w.m_nBusState = kBusAddress;
         return;
     }
-    if (w.m_nBusState == 0)
+    if (w.m_nBusState == kBusIdle)
         return;
     if (w.m_nBitCount <= 8)
         TakeBit(c.sdaLevel != 0);
@@ -159,7 +159,7 @@ void EdgeDecoder::SclFall(const LineSample& c, const LineSample& p)
 void EdgeDecoder::RepeatedStart()
 {
     e.SetText("I2C Repeated start");
-    w.m_nBusState = 1;
+    w.m_nBusState = kBusAddress;
     w.m_nBitCount = 0;
     w.m_byData = 0;
     w.m_bRead = 0;
@@ -179,7 +179,7 @@ void EdgeDecoder::TakeBit(bool high)
     const int n = ++w.m_nBitCount;
 
     switch (w.m_nBusState) {
-    case 1:
+    case kBusAddress:
         if (n < 8) {
             e.SetText(high ? "(dev)<- bit:%d value:1" : "(dev)<- bit:%d value:0", n);
             break;
@@ -192,7 +192,7 @@ void EdgeDecoder::TakeBit(bool high)
                 e.SetText(high ? "(dev)<- bit:%d Read  Ack. Set" : "(dev)<- bit:%d Write Ack. Set", 8);
         }
         break;
-    case 3:
+    case kBusCommand:
         if (n == 8) {
             std::string answer = w.m_pDevice ? w.m_pDevice->OnCommandByte() : std::string();
             w.SetLabelText(IDC_DEV_CMD_STATUS, answer, 1);
@@ -207,7 +207,7 @@ void EdgeDecoder::TakeBit(bool high)
             e.SetText(high ? "(adr)<- bit:%d  value:1" : "(adr)<- bit:%d  value:0", n);
         }
         break;
-    case 4:
+    case kBusData:
         if (n != 8) {
             e.SetText(high ? "(val) <- bit:%d  value:1" : "(val) <- bit:%d  value:0", n);
             break;
@@ -236,16 +236,16 @@ void EdgeDecoder::EndAck()
     w.m_byData = 0;
     if (w.m_bAddrMatched != 1)
         return;
-    if (w.m_nBusState == 1 && w.m_bRead == 0) {
-        w.m_nBusState = 3;
-    } else if (w.m_nBusState == 1) {
-        w.m_nBusState = 4;
+    if (w.m_nBusState == kBusAddress && w.m_bRead == 0) {
+        w.m_nBusState = kBusCommand;
+    } else if (w.m_nBusState == kBusAddress) {
+        w.m_nBusState = kBusData;
         if (w.m_pDevice)
             w.m_pDevice->OnReadByte();
         SendBit();
-    } else if (w.m_nBusState == 3) {
+    } else if (w.m_nBusState == kBusCommand) {
         if (w.m_bCmdDone == 1)
-            w.m_nBusState = 4;
+            w.m_nBusState = kBusData;
         w.m_bCmdDone = 1;
     }
 }
@@ -279,20 +279,20 @@ void EdgeDecoder::SdaRise(const LineSample& c, const LineSample& p)
     // in the same SCL-high phase.
     if (sclHigh && !heldLow)
         w.m_bStartSeen = 0;
-    if (w.m_nBusState != 0 && (rightAfterSclRise || (sclHigh && !heldLow)))
+    if (w.m_nBusState != kBusIdle && (rightAfterSclRise || (sclHigh && !heldLow)))
         Stop();
 }
 
 void EdgeDecoder::Stop()
 {
-    if (w.m_nBusState == 4 && w.m_pDevice)
+    if (w.m_nBusState == kBusData && w.m_pDevice)
         w.m_pDevice->OnStop();
     e.SetText("I2C stop");
     w.m_nBitCount = 0;
     w.m_byData = 0;
     w.m_bAddrMatched = 0;
     w.m_bCmdDone = 0;
-    w.m_nBusState = 0;
+    w.m_nBusState = kBusIdle;
     w.m_bRead = 0;
     w.m_nBlockBits = 0;
     w.m_bReadEnded = 0;

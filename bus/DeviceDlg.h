@@ -46,6 +46,14 @@ struct TimingLimits {
     float tSuSto = 0;  // set-up time of STOP
 };
 
+// The decoder's bus state (m_nBusState): where in a transfer it is.
+enum BusState : int {
+    kBusIdle = 0,
+    kBusAddress = 1,  // the address byte
+    kBusCommand = 3,  // command bytes (the word address of a memory)
+    kBusData = 4,     // data bytes, written or read
+};
+
 class CDeviceDlg : public kit::Dialog {
 public:
     CDeviceDlg(DeviceInfo d, CDeviceListDlg* l);
@@ -145,7 +153,7 @@ public:
     int m_bMasterAck = 0;
     int m_bAddrMatched = 0;
     int m_bRead = 0;
-    int m_nBusState = 0;  // 0 idle, 1 address byte, 3 command byte, 4 data bytes
+    int m_nBusState = kBusIdle;  // a BusState
     int m_bStartSeen = 0;   // SDA fell while SCL was high: the next SCL fall starts
     int m_bReadEnded = 0;   // the master's NACK ended the read: SDA stays free
     uint8_t m_byData = 0;

@@ -47,7 +47,7 @@ int CDeviceDlg::CheckTiming(int edgeType, LineSample c, LineSample p)
     const uint64_t sdaRef = p.sdaTime != 0 ? p.sdaTime : m_nLastSdaTime;
 
     switch (m_nBusState) {
-    case 0:
+    case kBusIdle:
         switch (edgeType) {
         case kSdaFall:
             if (D(c.sdaTime, p.sdaTime) < L.tBuf)
@@ -71,7 +71,7 @@ int CDeviceDlg::CheckTiming(int edgeType, LineSample c, LineSample p)
             return kUnexpected;
         }
         break;
-    case 1:
+    case kBusAddress:
         switch (edgeType) {
         case kSclFall:
             if (p.sclTime != 0)
@@ -104,8 +104,8 @@ int CDeviceDlg::CheckTiming(int edgeType, LineSample c, LineSample p)
             return D(c.sdaTime, p.sclTime) < L.tSuDat ? kFallTooSoon : kFall;
         }
         break;
-    case 3:
-    case 4:
+    case kBusCommand:
+    case kBusData:
         switch (edgeType) {
         case kSclFall:
             return kFall;
