@@ -69,6 +69,7 @@ private:
     void TakeBit(bool high);
     void EndAck();
     void Stop();
+    void RepeatedStart();
     void SendBit();
 
     CDeviceDlg& w;
@@ -106,6 +107,7 @@ void EdgeDecoder::SclRise(const LineSample& c, const LineSample& p)
         w.m_bMasterAck = 1;
     } else {
         e.SetText("<- No ACK found");
+        w.m_bReadEnded = 1;
         SetDeviceState(w, "No Ack");
         w.SetLabelText(IDC_DEV_ADDR_STATUS, "addr  : No Ack found", 1);
     }
@@ -116,7 +118,17 @@ void EdgeDecoder::SclFall(const LineSample& c, const LineSample& p)
     e.channel = LogEntry::Line::Scl;
     e.icon = w.m_bCheckTiming ? w.CheckTiming(kSclFall, c, p) : kIconFall;
 
-    if (w.m_nBusState == 4 && w.m_bRead == 1) {
+    // SDA fell while SCL was high: a START, whatever the transfer was doing.
+    const bool startSeen = w.m_bStartSeen == 1;
+    w.m_bStartSeen = 0;
+    if (startSeen && w.m_nBusState != kBusIdle && c.sdaLevel == 0) {
+        RepeatedStart();
+        return;
+    }
+    if (w.m_nBusState == kBusData && w.m_bRead == 1) {
+        // After the master's NACK the device leaves SDA free.
+        if (w.m_bReadEnded == 1)
+            return;
         if (w.m_bMasterAck == 1 && w.m_nBitCount == 0 && w.m_pDevice)
             w.m_pDevice->OnReadByte();
         if (w.m_nBitCount < 8) {
@@ -129,25 +141,32 @@ void EdgeDecoder::SclFall(const LineSample& c, const LineSample& p)
         }
         return;
     }
-    if (w.m_nBusState == 0 && c.sdaLevel == 0) {
+    if (w.m_nBusState == kBusIdle && c.sdaLevel == 0) {
         e.SetText("I2C start");
-        w.m_nBusState = 1;
+        w.m_nBusState = kBusAddress;
         return;
     }
-    if (w.m_nBitCount == 0 && p.sclTime == 0 && c.sdaLevel == 0) {
-        e.SetText("I2C Repeated start");
-        w.m_nBusState = 1;
-        SetDeviceState(w, "idle");
-        w.SetLabelText(IDC_DEV_ADDR_STATUS, "addr  : idle", 1);
-        w.SetLabelText(IDC_DEV_CMD_STATUS, w.m_bHasMemory == 1 ? "offset: -" : "Cmd : -", 1);
-        return;
-    }
-    if (w.m_nBusState == 0)
+    if (w.m_nBusState == kBusIdle)
         return;
     if (w.m_nBitCount <= 8)
         TakeBit(c.sdaLevel != 0);
     if (w.m_nBitCount == 9 && w.m_bAckActive == 1)
         EndAck();
+}
+
+// A START inside a transfer: a new address byte follows. The byte in
+// progress and the read's direction are dropped, as a real chip drops them.
+void EdgeDecoder::RepeatedStart()
+{
+    e.SetText("I2C Repeated start");
+    w.m_nBusState = kBusAddress;
+    w.m_nBitCount = 0;
+    w.m_byData = 0;
+    w.m_bRead = 0;
+    w.m_bReadEnded = 0;
+    SetDeviceState(w, "idle");
+    w.SetLabelText(IDC_DEV_ADDR_STATUS, "addr  : idle", 1);
+    w.SetLabelText(IDC_DEV_CMD_STATUS, w.m_bHasMemory == 1 ? "offset: -" : "Cmd : -", 1);
 }
 
 // Shifts the SDA level into m_byData and logs the bit for the current state.
@@ -160,7 +179,7 @@ void EdgeDecoder::TakeBit(bool high)
     const int n = ++w.m_nBitCount;
 
     switch (w.m_nBusState) {
-    case 1:
+    case kBusAddress:
         if (n < 8) {
             e.SetText(high ? "(dev)<- bit:%d value:1" : "(dev)<- bit:%d value:0", n);
             break;
@@ -173,7 +192,7 @@ void EdgeDecoder::TakeBit(bool high)
                 e.SetText(high ? "(dev)<- bit:%d Read  Ack. Set" : "(dev)<- bit:%d Write Ack. Set", 8);
         }
         break;
-    case 3:
+    case kBusCommand:
         if (n == 8) {
             std::string answer = w.m_pDevice ? w.m_pDevice->OnCommandByte() : std::string();
             w.SetLabelText(IDC_DEV_CMD_STATUS, answer, 1);
@@ -188,7 +207,7 @@ void EdgeDecoder::TakeBit(bool high)
             e.SetText(high ? "(adr)<- bit:%d  value:1" : "(adr)<- bit:%d  value:0", n);
         }
         break;
-    case 4:
+    case kBusData:
         if (n != 8) {
             e.SetText(high ? "(val) <- bit:%d  value:1" : "(val) <- bit:%d  value:0", n);
             break;
@@ -217,16 +236,16 @@ void EdgeDecoder::EndAck()
     w.m_byData = 0;
     if (w.m_bAddrMatched != 1)
         return;
-    if (w.m_nBusState == 1 && w.m_bRead == 0) {
-        w.m_nBusState = 3;
-    } else if (w.m_nBusState == 1) {
-        w.m_nBusState = 4;
+    if (w.m_nBusState == kBusAddress && w.m_bRead == 0) {
+        w.m_nBusState = kBusCommand;
+    } else if (w.m_nBusState == kBusAddress) {
+        w.m_nBusState = kBusData;
         if (w.m_pDevice)
             w.m_pDevice->OnReadByte();
         SendBit();
-    } else if (w.m_nBusState == 3) {
+    } else if (w.m_nBusState == kBusCommand) {
         if (w.m_bCmdDone == 1)
-            w.m_nBusState = 4;
+            w.m_nBusState = kBusData;
         w.m_bCmdDone = 1;
     }
 }
@@ -234,39 +253,50 @@ void EdgeDecoder::EndAck()
 void EdgeDecoder::SdaRise(const LineSample& c, const LineSample& p)
 {
     e.channel = LogEntry::Line::Sda;
-    const bool rightAfterSclRise = p.sclTime != 0 && p.sclLevel != 0;
-    if (w.m_bRead == 1 && w.m_nLastBitOut == 0 && w.m_nBitCount < 8) {
+    const bool sclHigh = p.sclLevel != 0;
+    const bool rightAfterSclRise = p.sclTime != 0 && sclHigh;
+    // The device pulls the line low again: it did not rise.
+    bool heldLow = false;
+    if (w.m_bRead == 1 && w.m_nLastBitOut == 0 && w.m_nBitCount < 8 && w.m_bReadEnded == 0) {
         // The device is sending a 0.
         if (rightAfterSclRise) {
             e.icon = kIconRise;
         } else {
             w.SetSda(0);
             e.icon = kIconSdaHeld;
+            heldLow = true;
         }
     } else if (w.m_bAckActive == 1) {
         e.SetText("Acknowlege is activ !");
         e.icon = kIconSdaHeld;
         w.m_bAckForced = 1;
         w.SetSda(0);
+        heldLow = true;
     } else {
         e.icon = w.m_bCheckTiming ? w.CheckTiming(kSdaRise, c, p) : kIconRise;
     }
-    if (w.m_nBusState != 0 && rightAfterSclRise)
+    // SDA rising while SCL is high is a STOP; it also undoes a START seen
+    // in the same SCL-high phase.
+    if (sclHigh && !heldLow)
+        w.m_bStartSeen = 0;
+    if (w.m_nBusState != kBusIdle && (rightAfterSclRise || (sclHigh && !heldLow)))
         Stop();
 }
 
 void EdgeDecoder::Stop()
 {
-    if (w.m_nBusState == 4 && w.m_pDevice)
+    if (w.m_nBusState == kBusData && w.m_pDevice)
         w.m_pDevice->OnStop();
     e.SetText("I2C stop");
     w.m_nBitCount = 0;
     w.m_byData = 0;
     w.m_bAddrMatched = 0;
     w.m_bCmdDone = 0;
-    w.m_nBusState = 0;
+    w.m_nBusState = kBusIdle;
     w.m_bRead = 0;
     w.m_nBlockBits = 0;
+    w.m_bReadEnded = 0;
+    w.m_bStartSeen = 0;
     SetDeviceState(w, "idle");
     // Formed once: every STOP of every device sets them.
     static const std::string addrIdle = PadTo("addr  : idle", 50);
@@ -282,15 +312,18 @@ void EdgeDecoder::SdaFall(const LineSample& c, const LineSample& p)
     e.icon = w.m_bCheckTiming ? w.CheckTiming(kSdaFall, c, p) : kIconFall;
     if (w.m_nBitCount == 9 && w.m_bRead == 1)
         w.m_bMasterAck = 1;
+    // The START is taken at the SCL fall that follows, as from idle.
+    if (p.sclLevel != 0)
+        w.m_bStartSeen = 1;
 }
 
 // The entry's times for an edge of a line whose change time is `now` and
 // whose previous change time is `previous` (0: none in the record, take `last`).
-void SetEdgeTimes(LogEntry& e, float s, uint64_t now, uint64_t previous, uint64_t last)
+// In double precision: a long run's state counts stay exact to the 7th decimal.
+void SetEdgeTimes(LogEntry& e, double s, uint64_t now, uint64_t previous, uint64_t last)
 {
-    const float tNow = static_cast<float>(now) * s;
-    const float tRef = previous != 0 ? static_cast<float>(previous) * s : static_cast<float>(last) * s;
-    e.SetTimes(tNow, tNow - tRef);
+    const uint64_t ref = previous != 0 ? previous : last;
+    e.SetTimes(static_cast<double>(now) * s, static_cast<double>(static_cast<int64_t>(now - ref)) * s);
 }
 
 // A sample stored a moment ago, field by field: one wide load across those
@@ -414,11 +447,11 @@ void CDeviceDlg::CheckAddress(LogEntry& e)
     SetDeviceState(*this, m_bRead ? "read" : "write");
 }
 
-float CDeviceDlg::StateSeconds()
+double CDeviceDlg::StateSeconds()
 {
-    if (m_fStateSeconds == 0)
-        m_fStateSeconds = static_cast<float>(1.0 / HostClockRate());
-    return m_fStateSeconds;
+    if (m_dStateSeconds == 0)
+        m_dStateSeconds = 1.0 / HostClockRate();
+    return m_dStateSeconds;
 }
 
 namespace {
@@ -426,7 +459,7 @@ namespace {
 // Decodes the edge from the pass's previous sample p to c into the entry and
 // moves p on by the line that changed. Inline in both callers: it runs at
 // every edge of every device.
-[[gnu::always_inline]] inline void DecodeSample(CDeviceDlg& w, EdgeDecoder& decode, LogEntry& e, float s,
+[[gnu::always_inline]] inline void DecodeSample(CDeviceDlg& w, EdgeDecoder& decode, LogEntry& e, double s,
                                                 const LineSample& c, LineSample& p, bool first)
 {
     const Edge edge = Classify(c, p, first);
@@ -467,8 +500,8 @@ void CDeviceDlg::ProcessSamples()
     LogEntry& e = NewPassEntry();
     EdgeDecoder decode(*this, e);
     if (m_nNextSample == 0)
-        m_fStateSeconds = 0;
-    const float s = StateSeconds();
+        m_dStateSeconds = 0;
+    const double s = StateSeconds();
     LineSample p;
     if (m_nNextSample == 0) {
         m_nLastSclTime = 0;

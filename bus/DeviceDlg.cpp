@@ -226,8 +226,32 @@ void CDeviceDlg::RefreshLog()
         ++count;
         rows.push_back(LogRow(e));
     }
-    if (!rows.empty())
-        m_logList.insertOnTop(std::move(rows), count);
+    if (rows.empty())
+        return;
+    const bool longerTimes = NoteTimeTextLength(rows);
+    m_logList.insertOnTop(std::move(rows), count);
+    if (longerTimes)
+        WidenTimeColumns();
+}
+
+// A long run's times grow by a digit now and then: the time columns follow,
+// so no time is cut. True when a row's time text is the longest so far.
+bool CDeviceDlg::NoteTimeTextLength(const std::vector<kit::ListCtrl::Row>& rows)
+{
+    const size_t before = m_nTimeTextLength;
+    for (const kit::ListCtrl::Row& row : rows)
+        m_nTimeTextLength = std::max({m_nTimeTextLength, row.texts[1].size(), row.texts[2].size()});
+    return m_nTimeTextLength > before;
+}
+
+void CDeviceDlg::WidenTimeColumns()
+{
+    for (int column : {1, 2}) {
+        const int width = m_logList.getColumnWidth(column);
+        m_logList.autoSizeColumns(column);
+        if (m_logList.getColumnWidth(column) < width)
+            m_logList.setColumnWidth(column, width);
+    }
 }
 
 void CDeviceDlg::OnClearAll()

@@ -46,6 +46,14 @@ struct TimingLimits {
     float tSuSto = 0;  // set-up time of STOP
 };
 
+// The decoder's bus state (m_nBusState): where in a transfer it is.
+enum BusState : int {
+    kBusIdle = 0,
+    kBusAddress = 1,  // the address byte
+    kBusCommand = 3,  // command bytes (the word address of a memory)
+    kBusData = 4,     // data bytes, written or read
+};
+
 class CDeviceDlg : public kit::Dialog {
 public:
     CDeviceDlg(DeviceInfo d, CDeviceListDlg* l);
@@ -75,7 +83,7 @@ public:
     int CheckTiming(int edgeType, LineSample c, LineSample p);
     // Seconds per host state: the host's clock rate does not change during a
     // run, so it is read once when decoding starts (and on first use).
-    float StateSeconds();
+    double StateSeconds();
 
     // Stores an entry at the ring head and advances the head.
     void StoreLogEntry(const LogEntry& e) {
@@ -145,7 +153,9 @@ public:
     int m_bMasterAck = 0;
     int m_bAddrMatched = 0;
     int m_bRead = 0;
-    int m_nBusState = 0;  // 0 idle, 1 address byte, 3 command byte, 4 data bytes
+    int m_nBusState = kBusIdle;  // a BusState
+    int m_bStartSeen = 0;   // SDA fell while SCL was high: the next SCL fall starts
+    int m_bReadEnded = 0;   // the master's NACK ended the read: SDA stays free
     uint8_t m_byData = 0;
     int m_nBitCount = 0;
     int m_nBlockBits = 0;
@@ -153,7 +163,7 @@ public:
     int m_nMemSize = 0;
     int m_bCmdDone = 0;
     int m_nNextSample = 0;
-    float m_fStateSeconds = 0;   // seconds per host state, read when decoding starts
+    double m_dStateSeconds = 0;  // seconds per host state, read when decoding starts
     int m_bCheckTiming = 0;
     CDeviceListDlg* m_pListDlg = nullptr;
     AgsiVtrHandle m_hSdaVtreg = 0;
@@ -197,6 +207,7 @@ public:
     kit::ListCtrl m_logList;
     int m_bRealWriteTime = 0;
     unsigned int m_nLogCursor = 0;
+    size_t m_nTimeTextLength = 0;  // longest time text in the log view so far
 
 private:
     // Ending the dialog hides the window without a show-window message.
@@ -208,6 +219,8 @@ private:
     kit::Rect ScreenRectOf(int id) const;
     kit::ImageList LoadAdvanceIcons() const;
     static kit::ListCtrl::Row LogRow(const LogEntry& e);
+    bool NoteTimeTextLength(const std::vector<kit::ListCtrl::Row>& rows);
+    void WidenTimeColumns();
     LogEntry& NewPassEntry();
     template <class Control>
     static Control* FindById(const std::vector<Control*>& controls, unsigned int id);

@@ -10,7 +10,7 @@
 // shown: the text is a string literal used as a printf format with at most
 // one int argument (`format`, `arg`), or, when `format` is null, a text made
 // at run time (`text`, e.g. a chip model's answer); the times are the
-// single-precision seconds that are printed "%.7f".
+// seconds that are printed "%.7f".
 struct LogEntry {
     enum class Line : uint8_t { None, Scl, Sda };
 
@@ -20,8 +20,8 @@ struct LogEntry {
     const char* format = nullptr;  // a string literal, or null for `text`
     int arg = 0;
     std::string text;
-    float time = 0.0f;
-    float difference = 0.0f;
+    double time = 0.0;
+    double difference = 0.0;
 
     // Back to a new entry's values; keeps the text's storage.
     void Reset() {
@@ -31,8 +31,8 @@ struct LogEntry {
         format = nullptr;
         arg = 0;
         text.clear();
-        time = 0.0f;
-        difference = 0.0f;
+        time = 0.0;
+        difference = 0.0;
     }
     // A literal text, or a literal printf format with one int.
     void SetText(const char* literal, int argument = 0) {
@@ -46,7 +46,7 @@ struct LogEntry {
         arg = 0;
         text = std::move(runtimeText);
     }
-    void SetTimes(float now, float sincePrevious) {
+    void SetTimes(double now, double sincePrevious) {
         timed = true;
         time = now;
         difference = sincePrevious;

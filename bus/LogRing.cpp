@@ -9,7 +9,7 @@ void LogRing::clear()
 void LogRing::StoreSlowly(size_t slot, const LogEntry& e)
 {
     if (slot >= m_records.size())
-        m_records.resize(slot + 1, Record{nullptr, 0, 0.0f, 0.0f, 0, LogEntry::Line::None, false, false});
+        m_records.resize(slot + 1, Record{nullptr, 0.0, 0.0, 0, 0, LogEntry::Line::None, false, false});
     const bool hasText = HasText(e);
     if (hasText)
         m_texts[slot] = e.text;

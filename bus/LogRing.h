@@ -1,5 +1,5 @@
-// The log ring of a device window: one compact record per stored entry, a
-// third of an entry's size, as the decoder stores one at every bus edge of
+// The log ring of a device window: one compact record per stored entry, under
+// half an entry's size, as the decoder stores one at every bus edge of
 // every device. A chip model's run-time text is rare and kept beside the
 // records.
 #pragma once
@@ -35,9 +35,9 @@ public:
 private:
     struct Record {
         const char* format;  // as LogEntry::format
+        double time;
+        double difference;
         int32_t arg;
-        float time;
-        float difference;
         uint8_t icon;
         LogEntry::Line channel;
         bool timed;
@@ -45,7 +45,7 @@ private:
     };
     static bool HasText(const LogEntry& e) { return e.format == nullptr && !e.text.empty(); }
     static Record RecordOf(const LogEntry& e, bool hasText) {
-        return Record{e.format, e.arg, e.time, e.difference, static_cast<uint8_t>(e.icon), e.channel, e.timed, hasText};
+        return Record{e.format, e.time, e.difference, e.arg, static_cast<uint8_t>(e.icon), e.channel, e.timed, hasText};
     }
     void StoreSlowly(size_t slot, const LogEntry& e);
     // Asks for the cache line two lines on, which this ring's next entries

@@ -40,14 +40,14 @@ void CDeviceDlg::InitTimingTable()
 
 int CDeviceDlg::CheckTiming(int edgeType, LineSample c, LineSample p)
 {
-    const Interval D(StateSeconds());
+    const Interval D(static_cast<float>(StateSeconds()));
     const bool fast = m_nMaxSpeed > 100;
     const TimingLimits& L = fast ? m_fastLimits : m_stdLimits;
     const uint64_t sclRef = p.sclTime != 0 ? p.sclTime : m_nLastSclTime;
     const uint64_t sdaRef = p.sdaTime != 0 ? p.sdaTime : m_nLastSdaTime;
 
     switch (m_nBusState) {
-    case 0:
+    case kBusIdle:
         switch (edgeType) {
         case kSdaFall:
             if (D(c.sdaTime, p.sdaTime) < L.tBuf)
@@ -71,7 +71,7 @@ int CDeviceDlg::CheckTiming(int edgeType, LineSample c, LineSample p)
             return kUnexpected;
         }
         break;
-    case 1:
+    case kBusAddress:
         switch (edgeType) {
         case kSclFall:
             if (p.sclTime != 0)
@@ -104,8 +104,8 @@ int CDeviceDlg::CheckTiming(int edgeType, LineSample c, LineSample p)
             return D(c.sdaTime, p.sclTime) < L.tSuDat ? kFallTooSoon : kFall;
         }
         break;
-    case 3:
-    case 4:
+    case kBusCommand:
+    case kBusData:
         switch (edgeType) {
         case kSclFall:
             return kFall;

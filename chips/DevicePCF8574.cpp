@@ -115,9 +115,14 @@ std::string CDevicePCF8574::OnCommandByte()
     return "Cmd : Set value";
 }
 
+// A read releases the interrupt: the pins just read are what a later change
+// is judged against.
 void CDevicePCF8574::OnReadByte()
 {
-    m_pWnd->m_byData = ReadPins();
+    const uint8_t pins = ReadPins();
+    m_pWnd->m_byData = pins;
+    m_byReference = pins;
+    JudgeInterrupt(pins);
 }
 
 void CDevicePCF8574::OnCheckButton(unsigned int /*id*/, int /*state*/)

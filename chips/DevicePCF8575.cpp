@@ -170,9 +170,14 @@ std::string CDevicePCF8575::OnCommandByte()
     return "Cmd : Set value MSB";
 }
 
+// A read releases the interrupt for both ports: the pins just read are what
+// a later change is judged against.
 void CDevicePCF8575::OnReadByte()
 {
-    m_pWnd->m_byData = uint8_t(ReadPins() & 0xFF);
+    const unsigned pins = ReadPins();
+    m_pWnd->m_byData = uint8_t(pins & 0xFF);
+    m_nReference = int(pins);
+    JudgeInterrupt(pins);
 }
 
 void CDevicePCF8575::OnCheckButton(unsigned int /*id*/, int /*state*/)

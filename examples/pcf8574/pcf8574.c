@@ -1,9 +1,9 @@
 /* A PCF8574 I/O expander at bus address 0x40 on P1.6 (SCL) and P1.7 (SDA),
    its interrupt output wired to INT0 (P3.2). Writes a pattern to the port and
-   reads the pins back, then writes every pin 1 (an input) and waits: each
-   change of the pins that the expander signals on INT0 is read and reported
-   over the serial port (9600 baud, 11.0592 MHz crystal), and a new write of
-   0xff releases the interrupt line for the next change. */
+   reads the pins back, then writes every pin 1 (an input) and waits, as a
+   keypad driver does: each change of the pins that the expander signals on
+   INT0 is read and reported over the serial port (9600 baud, 11.0592 MHz
+   crystal); the read itself releases the interrupt line for the next change. */
 #include "../common/i2c.h"
 #include "../common/serial.h"
 
@@ -84,7 +84,6 @@ void main(void)
         serial_puts("INT0 ");
         serial_dec(changes);
         serial_puts(": ");
-        if (expander_read())
-            expander_write(INPUTS);
+        expander_read();
     }
 }

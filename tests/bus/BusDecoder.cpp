@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -191,6 +192,36 @@ TEST_F(BusDecoderTest, TimesFollowTheCrystalSetBeforeDecodingStarts)
         << "from state " << before;
 }
 
+// Late in a long run every edge keeps its own time and its difference.
+TEST_F(BusDecoderTest, TimesStayExactLateInALongRun)
+{
+    struct Case {
+        uint64_t at;  // host states, 1 per microsecond
+        const char* time;
+        const char* later;  // 5 states on
+    };
+    const Case cases[] = {
+        {1'000'000'000, "1000.0000000", "1000.0000050"},
+        {11'914'401'300, "11914.4013000", "11914.4013050"},
+        {86'400'000'001, "86400.0000010", "86400.0000060"},
+    };
+    const uint8_t scl = m_dlg->m_info.SCL_Info.MASK;
+    const uint8_t sda = m_dlg->m_info.SDA_Info.MASK;
+    bool sdaHigh = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        for (uint64_t t : {c.at, c.at + 5}) {
+            sdaHigh = !sdaHigh;
+            m_dlg->ProcessSample({scl, 0, uint8_t(sdaHigh ? sda : 0), t});
+        }
+        const std::vector<LogEntry> entries = Entries(*m_dlg);
+        ASSERT_GE(entries.size(), 2u);
+        EXPECT_EQ(entries[entries.size() - 2].TimeText(), c.time);
+        EXPECT_EQ(entries.back().TimeText(), c.later);
+        EXPECT_EQ(entries.back().DifferenceText(), "0.0000050");
+    }
+}
+
 TEST_F(BusDecoderTest, WriteOfCommandAndDataBytesReachesTheModel)
 {
     FakeChip& chip = InstallFake();
@@ -341,7 +372,7 @@ TEST_F(BusDecoderTest, ReadWithMasterAckAndNack)
     EXPECT_EQ(m_master.readByte(false), 0x3C);
     EXPECT_EQ(State(), "No Ack");
     EXPECT_EQ(Status(IDC_DEV_ADDR_STATUS), "addr  : No Ack found");
-    EXPECT_EQ(m_master.readByte(false), 0x00) << "after a NACK the device sends 0 bits";
+    EXPECT_EQ(m_master.readByte(false), 0xFF) << "after a NACK the device leaves SDA free";
     m_master.stop();
 
     EXPECT_EQ(chip.calls, (std::vector<std::string>{"read", "read", "stop"}));
@@ -349,13 +380,15 @@ TEST_F(BusDecoderTest, ReadWithMasterAckAndNack)
     EXPECT_TRUE(Contains(texts, "(dev)<- bit:8 Read  Ack. Set"));
     EXPECT_TRUE(Contains(texts, "(val) -> bit:0  value:1"));
     EXPECT_TRUE(Contains(texts, "(val) -> bit:1  value:0"));
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "-> get ack free"), 3);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "-> get ack free"), 2);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "<- ACK found"), 1);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "<- No ACK found"), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "<- No ACK found"), 1);
     EXPECT_EQ(State(), "idle");
 }
 
-TEST_F(BusDecoderTest, RepeatedStartIsRecognisedInAWriteAndNotInARead)
+// In a read the device holds SDA low for a 0 bit: the master can make no
+// START then, and only STOP ends the read.
+TEST_F(BusDecoderTest, RepeatedStartIsRecognisedInAWriteAndNotWhileTheDeviceSendsA0)
 {
     FakeChip& chip = InstallFake();
     chip.commandEndsPhase = false;
@@ -378,6 +411,146 @@ TEST_F(BusDecoderTest, RepeatedStartIsRecognisedInAWriteAndNotInARead)
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "I2C Repeated start"), 1);
     m_master.stop();
     EXPECT_EQ(chip.calls, (std::vector<std::string>{"command", "read", "read", "stop"}));
+}
+
+// START and STOP as a real bus has them: SDA falling or rising while SCL is
+// high, in whatever state the transfer is, with driver code that does so.
+struct ConditionCase {
+    const char* what;
+    std::vector<uint8_t> toRead;
+    // The master's part; gives what it saw (acknowledges as 1/0, bytes read).
+    std::function<std::vector<int>(I2cMaster&, CDeviceDlg&)> run;
+    std::vector<int> seen;
+    std::vector<std::string> calls;
+    int stops;             // "I2C stop" entries
+    int repeatedStarts;    // "I2C Repeated start" entries
+};
+
+// The stop routine of a ported driver: SDA falls and rises again within
+// one SCL-high phase.
+void DriverStop(I2cMaster& m)
+{
+    m.setScl(true);
+    m.wait(2);
+    m.setSda(false);
+    m.wait(2);
+    m.setSda(true);
+    m.wait(5);
+}
+
+const ConditionCase kConditionCases[] = {
+    {"a read ended by the driver's stop routine, then a write", {0x12},
+     [](I2cMaster& m, CDeviceDlg&) {
+         m.start();
+         std::vector<int> seen{m.writeByte(kAddress | 1), m.readByte(false)};
+         DriverStop(m);
+         m.start();
+         seen.push_back(m.writeByte(kAddress));
+         seen.push_back(m.writeByte(0xAA));
+         DriverStop(m);
+         return seen;
+     },
+     {1, 0x12, 1, 1}, {"read", "stop", "command", "stop"}, 2, 0},
+    {"START and STOP with nothing between, then a write", {},
+     [](I2cMaster& m, CDeviceDlg&) {
+         m.start();
+         m.stop();
+         DriverStop(m);  // from idle: nothing to end
+         const std::vector<bool> acks = m.write(kAddress, {0x01});
+         return std::vector<int>(acks.begin(), acks.end());
+     },
+     {1, 1}, {"command", "stop"}, 2, 0},
+    {"repeated START after an unacknowledged byte", {0x34},
+     [](I2cMaster& m, CDeviceDlg&) {
+         m.start();
+         std::vector<int> seen{m.writeByte(0x40)};  // a foreign address
+         m.repeatedStart();
+         seen.push_back(m.writeByte(kAddress | 1));
+         seen.push_back(m.readByte(false));
+         m.stop();
+         return seen;
+     },
+     {0, 1, 0x34}, {"read", "stop"}, 1, 1},
+    {"acknowledge polling with repeated STARTs and no STOP", {},
+     [](I2cMaster& m, CDeviceDlg& w) {
+         w.m_bBusy = 1;
+         m.start();
+         std::vector<int> seen{m.writeByte(kAddress)};
+         m.repeatedStart();
+         seen.push_back(m.writeByte(kAddress));
+         w.m_bBusy = 0;  // the write cycle ends
+         m.repeatedStart();
+         seen.push_back(m.writeByte(kAddress));
+         seen.push_back(m.writeByte(0x05));
+         m.stop();
+         return seen;
+     },
+     {0, 0, 1, 1}, {"command", "stop"}, 1, 2},
+    {"repeated START after the master's NACK", {0x81},
+     [](I2cMaster& m, CDeviceDlg&) {
+         m.start();
+         std::vector<int> seen{m.writeByte(kAddress | 1), m.readByte(false)};
+         m.repeatedStart();
+         seen.push_back(m.writeByte(kAddress));
+         seen.push_back(m.writeByte(0x07));
+         m.stop();
+         return seen;
+     },
+     {1, 0x81, 1, 1}, {"read", "command", "stop"}, 1, 1},
+    {"repeated START while the device sends a 1", {0xFF, 0x80},
+     [](I2cMaster& m, CDeviceDlg&) {
+         m.start();
+         std::vector<int> seen{m.writeByte(kAddress | 1), m.readByte(true)};
+         m.repeatedStart();  // bit 7 of 0x80 is on SDA
+         seen.push_back(m.writeByte(kAddress));
+         seen.push_back(m.writeByte(0x07));
+         m.stop();
+         return seen;
+     },
+     {1, 0xFF, 1, 1}, {"read", "read", "command", "stop"}, 1, 1},
+    {"SDA dips low and back while SCL is high in a data byte", {},
+     [](I2cMaster& m, CDeviceDlg&) {
+         m.start();
+         std::vector<int> seen{m.writeByte(kAddress), m.writeByte(0x01)};
+         m.wait(4);
+         m.setSda(true);
+         m.wait(1);
+         m.setScl(true);
+         m.wait(2);
+         m.setSda(false);  // START
+         m.setSda(true);   // STOP: the bus is idle
+         m.wait(5);
+         const std::vector<bool> acks = m.write(kAddress, {0x02});
+         seen.insert(seen.end(), acks.begin(), acks.end());
+         return seen;
+     },
+     {1, 1, 1, 1}, {"command", "stop", "command", "stop"}, 2, 0},
+};
+
+TEST_F(BusDecoderTest, StartAndStopInEveryState)
+{
+    for (const ConditionCase& c : kConditionCases) {
+        SCOPED_TRACE(c.what);
+        m_list->AddDevice(ModuleHost::Device("TMP_DEVICE", kAddress));
+        // One device on the bus per case: the earlier ones answer no more.
+        for (auto& device : m_list->m_devices)
+            device.pDlg->m_nDevAddr = 0x02;
+        CDeviceDlg& w = *m_list->m_devices.back().pDlg;
+        w.m_nDevAddr = kAddress;
+        auto* chip = new FakeChip(w);
+        delete w.m_pDevice;
+        w.m_pDevice = chip;
+        chip->toRead = c.toRead;
+        m_master.idle();
+
+        EXPECT_EQ(c.run(m_master, w), c.seen);
+        EXPECT_EQ(chip->calls, c.calls);
+        const std::vector<std::string> texts = Texts(w);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "I2C stop"), c.stops);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "I2C Repeated start"), c.repeatedStarts);
+        EXPECT_EQ(w.m_nBusState, 0);
+        EXPECT_TRUE(m_master.readSda()) << "the device has let SDA go";
+    }
 }
 
 TEST_F(BusDecoderTest, FirstSampleAfterCreationOrClearIsAnSclFallWhenSclIsLow)

@@ -316,6 +316,36 @@ TEST_F(DeviceDlgTest, EntriesFormTheirTextsWhenShown)
     EXPECT_EQ(e.Text(), "a model's answer with %d");
 }
 
+// Times of a long run grow to more digits than the columns first held; the
+// columns widen and do not narrow when shorter times follow.
+TEST_F(DeviceDlgTest, TimeColumnsShowTheirTextsWhole)
+{
+    auto dlg = MakeWindow("TMP_DEVICE");
+    ShowExpanded(*dlg);
+    dlg->StoreLogEntry(Entry(1));
+    dlg->RefreshLog();
+    const int timeWidth = dlg->m_logList.getColumnWidth(1);
+    const int differenceWidth = dlg->m_logList.getColumnWidth(2);
+
+    LogEntry late = Entry(2);
+    late.SetTimes(11914.401305, 1234.5);
+    dlg->StoreLogEntry(late);
+    dlg->RefreshLog();
+    EXPECT_EQ(dlg->m_logList.getItemText(0, 1), "11914.4013050");
+    EXPECT_EQ(dlg->m_logList.getItemText(0, 2), "1234.5000000");
+    const int wideTime = dlg->m_logList.getColumnWidth(1);
+    const int wideDifference = dlg->m_logList.getColumnWidth(2);
+    EXPECT_GT(wideTime, timeWidth);
+    EXPECT_GT(wideDifference, differenceWidth);
+    dlg->m_logList.autoSizeColumns(1);
+    EXPECT_EQ(dlg->m_logList.getColumnWidth(1), wideTime) << "wide enough for the longest time";
+
+    dlg->OnClearAll();
+    dlg->StoreLogEntry(Entry(3));
+    dlg->RefreshLog();
+    EXPECT_EQ(dlg->m_logList.getColumnWidth(1), wideTime);
+}
+
 TEST_F(DeviceDlgTest, ViewShowsNewestOnTopAndAtMostBufferSizePlusOneRows)
 {
     auto dlg = MakeWindow("TMP_DEVICE");

@@ -66,64 +66,17 @@ TEST_F(PCF8574Test, PowerOnStateAndPinRegister)
     EXPECT_EQ(m_dlg->m_labels.size(), 3u + 5u + 1u) << "a second CreateView builds nothing";
 }
 
-TEST_F(PCF8574Test, ControlsWithTheirIdsTextsMasksAndPlaces)
+// The controls' ids, texts, masks, states and places are in the golden file
+// pcf8574-layout.txt (tests/chips/Golden.cpp); what it does not show:
+TEST_F(PCF8574Test, PinEditsHaveTheirLiteralAndDefault)
 {
     Open();
-    const int h = m_dlg->m_nRowHeight;
-    const int t = 10 + (3 * h) / 2;
-    struct Expected {
-        unsigned int id;
-        std::string text;
-        kit::Rect rect;
-    };
-    // The window's three status lines come first.
-    const std::vector<Expected> labels = {
-        {kLatchLabel, "A:", {35, t, 55, t + h}},
-        {kPortLabels, "7", {112, t - h + 4, 128, t}},
-        {kPortLabels, "Bits", {160, t - h + 4, 186, t}},
-        {kPortLabels, "0", {224, t - h + 4, 240, t}},
-        {kPortLabels, "Pins:", {19, t + h + 4, 49, t + 2 * h + 4}},
-    };
-    ASSERT_EQ(m_dlg->m_labels.size(), 3 + labels.size() + 1);
-    for (size_t i = 0; i < labels.size(); ++i) {
-        CHoverLabel* label = m_dlg->m_labels[3 + i];
-        EXPECT_EQ(label->m_nCtrlId, labels[i].id) << i;
-        EXPECT_EQ(label->getWindowText(), labels[i].text) << i;
-        EXPECT_EQ(ClientRect(m_dlg, *label), labels[i].rect) << labels[i].text;
-    }
-
     ASSERT_EQ(m_dlg->m_maskEdits.size(), 2u);
-    const unsigned int editIds[] = {kLatchEdit, kPinEdit};
-    const int editTops[] = {t, t + h + 4};
-    for (int i = 0; i < 2; ++i) {
-        CDeviceMaskEdit* edit = m_dlg->m_maskEdits[i];
-        EXPECT_EQ(edit->m_nCtrlId, editIds[i]);
-        EXPECT_EQ(edit->getMask(), "  HH");
+    for (CDeviceMaskEdit* edit : m_dlg->m_maskEdits) {
+        SCOPED_TRACE(edit->m_nCtrlId);
         EXPECT_EQ(edit->getLiteral(), "  __");
         EXPECT_EQ(edit->getDefault(), "0xFF");
-        EXPECT_EQ(ClientRect(m_dlg, *edit), (kit::Rect{55, editTops[i] - 3, 107, editTops[i] + h - 1}));
     }
-    EXPECT_FALSE(m_dlg->m_maskEdits[0]->isWindowEnabled());
-    EXPECT_TRUE(m_dlg->m_maskEdits[1]->isWindowEnabled());
-
-    ASSERT_EQ(m_dlg->m_buttons.size(), 17u);
-    for (int n = 0; n < 8; ++n) {
-        CDeviceCheckBox* latch = m_dlg->m_buttons[n];
-        CDeviceCheckBox* pin = m_dlg->m_buttons[8 + n];
-        EXPECT_EQ(latch->m_nCtrlId, LatchBox(7) + n);
-        EXPECT_EQ(pin->m_nCtrlId, PinBox(7) + n);
-        EXPECT_EQ(ClientRect(m_dlg, *latch), (kit::Rect{112 + 16 * n, t, 128 + 16 * n, t + h}));
-        EXPECT_EQ(ClientRect(m_dlg, *pin), (kit::Rect{112 + 16 * n, t + h + 4, 128 + 16 * n, t + 2 * h + 4}));
-        EXPECT_FALSE(latch->isWindowEnabled());
-        EXPECT_TRUE(pin->isWindowEnabled());
-        EXPECT_EQ(latch->getCheck(), 1);
-        EXPECT_EQ(pin->getCheck(), 1);
-        EXPECT_EQ(latch->getWindowText(), "");
-    }
-    CDeviceCheckBox* group = m_dlg->m_buttons[16];
-    EXPECT_EQ(group->m_nCtrlId, kPortGroup);
-    EXPECT_EQ(group->getWindowText(), "Port 0");
-    EXPECT_EQ(ClientRect(m_dlg, *group), (kit::Rect{5, 10, 245, 5 * h}));
 }
 
 TEST_F(PCF8574Test, InterruptLabelTakesTheFreeRowAndAdvancesIt)
@@ -306,19 +259,43 @@ TEST_F(PCF8574Test, HostWriteOfTheRegister)
     EXPECT_FALSE(InterruptLineHigh());
 }
 
-TEST_F(PCF8574Test, ReadReturnsThePinsAndLeavesTheInterrupt)
+// As the data sheet has it: a read makes the pins just read the reference
+// and releases the interrupt; a later change against them asserts it again,
+// also a change back to the value last written.
+TEST_F(PCF8574Test, ReadReleasesTheInterruptAndTakesThePinsAsReference)
 {
+    struct Case {
+        const char* what;
+        int clickBefore;  // pin box clicked before the read, -1 none
+        int clickAfter;   // and after it
+        uint8_t read;
+        bool highAfterRead;
+        bool highAfterChange;
+    };
+    const Case cases[] = {
+        {"no change before the read", -1, -1, 0x0F, true, true},
+        {"a pulled-low pin is read", 0, -1, 0x0E, true, true},
+        {"another pin changes after the read", 0, 1, 0x0E, true, false},
+        {"the pin returns to the written value after the read", 0, 0, 0x0E, true, false},
+    };
     Open();
-    Write(0x0F);
-    m_master.wait(5);
-    Click(PinBox(0));
-    ASSERT_FALSE(InterruptLineHigh());
-    m_master.wait(5);
-    EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>{0x0E, 0x0E, 0x0E}));
-    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
-    EXPECT_FALSE(InterruptLineHigh());
-    EXPECT_EQ(m_chip->m_byReference, 0x0F);
-    EXPECT_EQ(Pins(), 0x0E);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(0x0F);
+        m_master.wait(5);
+        if (c.clickBefore >= 0)
+            Click(PinBox(c.clickBefore));
+        m_master.wait(5);
+        EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>(3, c.read)));
+        EXPECT_EQ(m_chip->m_byReference, c.read);
+        EXPECT_EQ(Text(kInterruptLabel), c.highAfterRead ? "Interrupt: 1" : "Interrupt: 0");
+        EXPECT_EQ(InterruptLineHigh(), c.highAfterRead);
+        m_master.wait(5);
+        if (c.clickAfter >= 0)
+            Click(PinBox(c.clickAfter));
+        EXPECT_EQ(Text(kInterruptLabel), c.highAfterChange ? "Interrupt: 1" : "Interrupt: 0");
+        EXPECT_EQ(InterruptLineHigh(), c.highAfterChange);
+    }
 }
 
 TEST_F(PCF8574Test, InterruptLineNotWired)

@@ -236,18 +236,38 @@ TEST_F(PCF8575Test, ThirdByteIsANewHighByte)
     EXPECT_EQ(Pins(), 0x1278u) << "Port 0: 0x12 AND 0xFF AND 0x56";
 }
 
-TEST_F(PCF8575Test, ReadsReturnPort1AndLeaveTheInterrupt)
+// A read takes the pins of both ports as the reference and releases the
+// interrupt, whichever port changed; a later change asserts it again.
+TEST_F(PCF8575Test, ReadsReturnPort1AndReleaseTheInterruptForBothPorts)
 {
+    struct Case {
+        const char* what;
+        int pin;  // clicked before the read
+        unsigned pins;
+        uint8_t read;
+    };
+    const Case cases[] = {
+        {"a Port 1 pin pulled low", 0, 0xABCC, 0xCC},
+        {"a Port 0 pin pulled low", 15, 0x2BCD, 0xCD},
+    };
     Open();
-    Write({0xAB, 0xCD});
-    Click(PinBox(0));
-    ASSERT_EQ(Pins(), 0xABCCu);
-    ASSERT_EQ(Text(kInterruptLabel), "Interrupt: 0");
-    m_master.wait(5);
-    EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>{0xCC, 0xCC, 0xCC}));
-    EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0");
-    EXPECT_FALSE(InterruptLineHigh());
-    EXPECT_EQ(m_chip->m_nReference, 0xABCD);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write({0xAB, 0xCD});
+        m_master.wait(5);
+        Click(PinBox(c.pin));
+        ASSERT_EQ(Pins(), c.pins);
+        ASSERT_EQ(Text(kInterruptLabel), "Interrupt: 0");
+        m_master.wait(5);
+        EXPECT_EQ(m_master.read(kAddress, 3), (std::vector<uint8_t>(3, c.read)));
+        EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 1");
+        EXPECT_TRUE(InterruptLineHigh());
+        EXPECT_EQ(unsigned(m_chip->m_nReference), c.pins);
+        m_master.wait(5);
+        Click(PinBox(c.pin));
+        EXPECT_EQ(Text(kInterruptLabel), "Interrupt: 0") << "back to the written value, away from the read one";
+        EXPECT_FALSE(InterruptLineHigh());
+    }
 }
 
 TEST_F(PCF8575Test, PinClickRaisesAndMasterWriteReleasesTheInterrupt)

@@ -70,9 +70,13 @@ TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
             uint32_t pins;
             const char* report;
         };
+        // Keys pressed and released: the firmware only reads, and every
+        // change, also back to a value read before, raises INT0 again.
         const Change changes[] = {
-            {0xF7, "INT0 1: read 0xf7\nwrite 0xff: ACK\n"},
-            {0x7E, "INT0 2: read 0x7e\nwrite 0xff: ACK\n"},
+            {0xF7, "INT0 1: read 0xf7\n"},
+            {0x7E, "INT0 2: read 0x7e\n"},
+            {0xF7, "INT0 3: read 0xf7\n"},
+            {0xFE, "INT0 4: read 0xfe\n"},
         };
         for (const Change& change : changes) {
             serial.clear();
@@ -80,8 +84,8 @@ TEST_F(PCF8574Example, PinChangesReachTheFirmwareThroughInt0)
             EXPECT_FALSE(int0High()) << "the expander pulls its interrupt output low at once";
             host.runFor(tenth);
             EXPECT_EQ(serial, change.report);
-            EXPECT_EQ(pins(), 0xFFu) << "the firmware wrote every pin 1 again";
-            EXPECT_TRUE(int0High()) << "that write released the interrupt line";
+            EXPECT_EQ(pins(), change.pins) << "a read leaves the pins";
+            EXPECT_TRUE(int0High()) << "the read released the interrupt line";
         }
 
         // A register write equal to the latch is no pin change: no interrupt.
@@ -141,8 +145,8 @@ TEST_F(PCF8574Example, CommandsAndTimedCommandsReachTheChip)
     const size_t listing = out.find("PCF8574_IO_0: uchar, 0xFF\n");
     const size_t start = out.find(kStartReport);
     const size_t publics = out.find(" pins uchar\n");   // a variable of the firmware
-    const size_t first = out.find("INT0 1: read 0xf7\nwrite 0xff: ACK\n");
-    const size_t second = out.find("INT0 2: read 0x7e\nwrite 0xff: ACK\n");
+    const size_t first = out.find("INT0 1: read 0xf7\n");
+    const size_t second = out.find("INT0 2: read 0x7e\n");
     ASSERT_NE(listing, std::string::npos) << out;
     ASSERT_NE(start, std::string::npos) << out;
     ASSERT_NE(publics, std::string::npos) << out;

@@ -409,6 +409,32 @@ TEST_F(Simulator, ADeviceWindowShownWhileTheSimulationRuns)
     main->stop();
 }
 
+// Late in a long run the log's times have more digits than its time columns
+// first held: the columns widen so that every time shows whole.
+TEST_F(Simulator, LateLogTimesShowWholeInTheDeviceWindow)
+{
+    options.openDevices = true;
+    options.showDevices = true;
+    Launch(false);
+    ASSERT_TRUE(gui::waitFor([&] { return DeviceWindow() != nullptr; })) << kit::dumpAllWindows();
+    kit::Window* device = DeviceWindow();
+    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
+    gui::frameOf(*device->widget());
+    RunFor(200'000);  // the firmware's start, up to its wait for INT0
+    main->host().advanceStates(1'200'000'000);  // some 20 minutes later
+    ASSERT_TRUE(main->host().setVtreg("PCF8574_IO_0", 0xF7));
+    RunFor(100'000);  // the firmware reads the pins
+    auto* log = dynamic_cast<kit::ListCtrl*>(device->getDlgItem(IDC_DEV_LOG));
+    ASSERT_NE(log, nullptr);
+    ASSERT_GT(log->getItemCount(), 0);
+    const std::string time = log->getItemText(0, 1);
+    EXPECT_EQ(time.size(), 12u) << time;  // "1302.0000000"
+    const QFontMetrics metrics(log->widget()->font());
+    EXPECT_GT(log->getColumnWidth(1), metrics.horizontalAdvance(QString::fromStdString(time))) << time;
+    gui::settle();
+    EXPECT_TRUE(gui::saveScreen(gui::variantName("late-log-times") + ".png"));
+}
+
 // A pin's tip goes when the mouse leaves the window, and with a hide and a
 // show of the window.
 TEST_F(Simulator, APinTipGoesWhenTheMouseLeavesAndWhenTheWindowShowsAgain)
