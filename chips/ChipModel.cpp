@@ -27,6 +27,21 @@ void CChipModel::OnMouseOver(unsigned int id)
     m_tip.ShowFor(id);
 }
 
+void CChipModel::BeginReset()
+{
+    m_pWnd->m_bCmdAck = 0;
+    m_tip.SetParentWnd(m_pWnd);
+}
+
+bool CChipModel::FirstViewBuild()
+{
+    if (m_bViewBuilt != 0)
+        return false;
+    m_bViewBuilt = 1;
+    AddInfoMenuItem();
+    return true;
+}
+
 const ChipModelRow* CChipModel::Row() const
 {
     return FindChipModelRow(m_pWnd->m_info.DevName);

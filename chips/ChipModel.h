@@ -28,6 +28,12 @@ public:
     int m_bViewBuilt = 0;
 
 protected:
+    // The opening of every Reset: no command byte acknowledged, the tip over
+    // the model's window.
+    void BeginReset();
+    // True on the first call only, which marks the view built and adds the
+    // info menu item: CreateView builds its controls once.
+    bool FirstViewBuild();
     // The table row of the window's chip, or null.
     const ChipModelRow* Row() const;
     // Adds the row's info item to the window's system menu (none without one).

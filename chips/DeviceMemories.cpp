@@ -163,13 +163,13 @@ CSerialEeprom::~CSerialEeprom()
 
 void CSerialEeprom::Reset()
 {
+    BeginReset();
     if (AllocateMemory() && !ReadPageSize()) {
         m_memory.clear();
         m_nMemSize = 0;
     }
     m_abPage.fill(0);
     m_abPageMark.fill(0);
-    m_tip.SetParentWnd(m_pWnd);
     CreateView();
 }
 
@@ -187,10 +187,8 @@ bool CSerialEeprom::ReadPageSize()
 std::string CSerialEeprom::CreateView()
 {
     const std::string text = Description(Format("%d Byte EEPROM", m_nMemSize));
-    if (m_bViewBuilt == 1)
+    if (!FirstViewBuild())
         return text;
-    m_bViewBuilt = 1;
-    AddInfoMenuItem();
     CDeviceDlg& w = *m_pWnd;
     const int h = w.m_nRowHeight;
     const int below = static_cast<int>(std::trunc(m_variant.rowsBelowMemoryView * h));
@@ -202,7 +200,7 @@ std::string CSerialEeprom::CreateView()
     w.AddHexEdit(page, kPageView, m_abPage.data(), pageBytes, 0, 0);
     const PinInfo& wc = w.m_info.ADD1_Info;
     if (m_variant.writeControl && IsWired(wc)) {
-        w.AddLabel(ReadExtraLine(wc) ? "_WC: 1" : "_WC: 0", w.m_rcFreeRow, kWcLabel, 1);
+        w.AddLabel(LineLevelText("_WC", ReadExtraLine(wc)), w.m_rcFreeRow, kWcLabel, 1);
         m_bWcWired = 1;
         AddExtraLineTip(m_tip, kWcLabel, wc);
     }
@@ -215,7 +213,7 @@ bool CSerialEeprom::WriteInhibited()
     if (m_bWcWired == 0)
         return false;
     const bool high = ReadExtraLine(m_pWnd->m_info.ADD1_Info);
-    m_pWnd->SetLabelText(kWcLabel, high ? "_WC: 1" : "_WC: 0", 0);
+    m_pWnd->SetLabelText(kWcLabel, LineLevelText("_WC", high), 0);
     return high;
 }
 
@@ -353,16 +351,15 @@ CDevicePCF8570::CDevicePCF8570(CDeviceDlg* wnd) : CSerialMemory(wnd, 2) {}
 // The view is built by the window's CreateView call that follows.
 void CDevicePCF8570::Reset()
 {
+    BeginReset();
     AllocateMemory();
 }
 
 std::string CDevicePCF8570::CreateView()
 {
     const std::string text = Description("256 Byte RAM");
-    if (m_bViewBuilt == 1)
+    if (!FirstViewBuild())
         return text;
-    m_bViewBuilt = 1;
-    AddInfoMenuItem();
     CDeviceDlg& w = *m_pWnd;
     const kit::Rect memory{5, 10, w.m_nRowWidth + 5, w.m_nRowsHeight - 15};
     w.AddHexEdit(memory, kMemoryView, m_memory.data(), m_nMemSize, 0, 0);

@@ -32,6 +32,28 @@ constexpr unsigned int kIntLabel = 4007;
 constexpr unsigned int kOscoLabel = 4008;
 // The word address past the last byte of the chip.
 constexpr int kAddressEnd = 256;
+
+// The registers at word addresses 0 to 15. In event mode the hundredths,
+// seconds and minutes hold the count's six digits.
+enum Register : int {
+    kControlStatus,
+    kHundredths,
+    kSeconds,
+    kMinutes,
+    kHours,
+    kYearDate,
+    kWeekdayMonth,
+    kTimer,
+    kAlarmControl,
+    kAlarmHundredths,
+    kAlarmSeconds,
+    kAlarmMinutes,
+    kAlarmHours,
+    kAlarmDate,
+    kAlarmMonth,
+    kAlarmTimer,
+    kRegisterCount
+};
 }  // namespace pcf8583
 
 class CDevicePCF8583 : public CChipModel {
@@ -78,8 +100,10 @@ public:
     int m_nSecondStates = 0;
     AgsiVtrHandle m_hIntVtreg = 0;
     AgsiVtrHandle m_hOscoVtreg = 0;
-    uint8_t m_regs[16] = {};
-    uint8_t m_hold[8] = {};
+    uint8_t m_regs[pcf8583::kRegisterCount] = {};
+    // Registers 0 to 7 as reads see them: copied when hold is set, or at the
+    // first read of a transfer.
+    uint8_t m_hold[pcf8583::kAlarmControl] = {};
     int m_bHoldValid = 0;
     int m_nAddress = 0;
     std::vector<uint8_t> m_pRam;
@@ -89,10 +113,17 @@ public:
     int m_nOscoLevel = 1;
 
 private:
-    int Mode() const { return (m_regs[0] >> 4) & 0x03; }
-    bool EventMode() const { return Mode() == 2; }
-    bool ClockCounts() const { return (m_regs[0] & 0x20) == 0 && (m_regs[0] & 0x04) != 0; }
-    int TimerUnit() const { return m_regs[8] & 0x07; }
+    uint8_t Control() const { return m_regs[pcf8583::kControlStatus]; }
+    uint8_t AlarmControl() const { return m_regs[pcf8583::kAlarmControl]; }
+    bool EventMode() const;
+    bool AlarmEnabled() const;
+    // Not stopped, in one of the two clock modes: the 10 ms tick counts.
+    bool ClockRuns() const;
+    // Not stopped, in event mode: a rising OSCO edge counts.
+    bool EventsCount() const;
+    // A clock mode with the alarm enabled: the timer counts at its unit.
+    bool TimerCounts() const;
+    int TimerUnit() const;
     void TimerTickFor(int unit);
     void AssertInt();
     void ReleaseInt();
