@@ -136,7 +136,8 @@ CDevicePCF8583::CDevicePCF8583(CDeviceDlg* wnd) : CChipModel(wnd)
 
 CDevicePCF8583::~CDevicePCF8583()
 {
-    g_pPCF8583 = nullptr;
+    if (g_pPCF8583 == this)
+        g_pPCF8583 = nullptr;
 }
 
 std::string CDevicePCF8583::OnEditValue(unsigned int /*id*/, std::string /*text*/)

@@ -741,4 +741,19 @@ TEST_F(PCF8583Test, OnlyTheNewestClockIsServed)
     EXPECT_EQ(m_chip->m_regs[1], 0x00);
 }
 
+// The older clock deleted, the newest keeps its timers.
+TEST_F(PCF8583Test, DeletingAnOlderClockLeavesTheNewestServed)
+{
+    Open();
+    CDeviceDlg* newer = Add(0xA2, false);
+    auto* newest = dynamic_cast<Chip*>(newer->m_pDevice);
+    ASSERT_NE(newest, nullptr);
+    DeleteRow(0);
+    ASSERT_EQ(m_list->m_devices.size(), 1u);
+    EXPECT_EQ(g_pPCF8583, newest);
+    Ticks(3);
+    EXPECT_EQ(m_master.write(0xA2, {0x01}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(m_master.read(0xA2, 1), std::vector<uint8_t>{0x03});
+}
+
 }  // namespace
