@@ -22,11 +22,20 @@ AgsiTimerHandle g_timerPCA8581Write = 0;
 
 namespace {
 
-void WriteTimerExpired(CSerialEeprom* current, AgsiTimerHandle timer)
+void WriteTimerExpired(CSerialEeprom* newest, AgsiTimerHandle timer)
 {
     g_hostFuncs.AgsiSetTimer(timer, AGSI_TIMER_STOP);
-    if (current != nullptr)
-        current->CompleteWrite();
+    if (newest != nullptr)
+        newest->CompleteWrite();
+}
+
+// The timer about to be replaced would never reach the older instance: its
+// running cycle ends now.
+CSerialEeprom*& EndCycleOfOlder(CSerialEeprom*& newest)
+{
+    if (newest != nullptr)
+        newest->CompleteWrite();
+    return newest;
 }
 
 const EepromVariant kM24C08 = {
@@ -141,24 +150,14 @@ void CSerialMemory::SetOffsetStatus(const std::string& text)
 // ---------------------------------------------------------------------------
 // CSerialEeprom
 
-CSerialEeprom::CSerialEeprom(CDeviceDlg* wnd, const EepromVariant& variant, CSerialEeprom*& current,
+CSerialEeprom::CSerialEeprom(CDeviceDlg* wnd, const EepromVariant& variant, CSerialEeprom*& newest,
                              AgsiTimerHandle& timer)
-    : CSerialMemory(wnd, variant.offsetDigits), m_variant(variant), m_current(current), m_timer(timer)
+    : CSerialMemory(wnd, variant.offsetDigits),
+      m_variant(variant),
+      m_newest(EndCycleOfOlder(newest), this),
+      m_timer(timer)
 {
-    // The timer about to be replaced would never reach the older instance:
-    // its running cycle ends now.
-    if (m_current != nullptr)
-        m_current->CompleteWrite();
-    m_current = this;
     m_timer = g_hostFuncs.AgsiCreateTimer(variant.writeTimerProc);
-}
-
-CSerialEeprom::~CSerialEeprom()
-{
-    // An older instance keeps its place when it goes: the newest still gets
-    // the timer.
-    if (m_current == this)
-        m_current = nullptr;
 }
 
 void CSerialEeprom::Reset()
@@ -291,7 +290,7 @@ void CSerialEeprom::OnStop()
         DropPage();
         return;
     }
-    if (m_current == this && BeginWriteCycle(w, m_timer))
+    if (m_newest.IsNewest() && BeginWriteCycle(w, m_timer))
         return;
     CommitPage();
 }

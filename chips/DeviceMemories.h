@@ -9,9 +9,9 @@
 // The three EEPROMs share one implementation; what sets them apart is data
 // (EepromVariant). With the window's "Real write time" box ticked, a
 // committing STOP starts a timed write cycle during which the chip
-// acknowledges no address. Host callbacks carry no context: each EEPROM type's
-// write timer serves its most recently created instance only, and only that
-// instance runs timed cycles (the others write at once).
+// acknowledges no address. Each EEPROM type's write timer serves its newest
+// instance only (NewestInstance.h), and only that instance runs timed cycles
+// (the others write at once).
 //
 // A chip database entry that gives no usable "MemSize" (1 to 65536) or, for
 // an EEPROM, "PageSize" (1 to 256, dividing MemSize) leaves the device
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "chips/ChipModel.h"
+#include "chips/NewestInstance.h"
 
 namespace memories {
 constexpr unsigned int kMemoryView = 4000;
@@ -86,10 +87,9 @@ struct EepromVariant {
 
 class CSerialEeprom : public CSerialMemory {
 public:
-    // current and timer are the type's instance pointer and write timer.
-    CSerialEeprom(CDeviceDlg* wnd, const EepromVariant& variant, CSerialEeprom*& current,
+    // newest and timer are the type's newest instance and write timer.
+    CSerialEeprom(CDeviceDlg* wnd, const EepromVariant& variant, CSerialEeprom*& newest,
                   AgsiTimerHandle& timer);
-    ~CSerialEeprom() override;
 
     void Reset() override;
     void OnReadByte() override;
@@ -117,7 +117,7 @@ private:
     void RefreshViews();
 
     const EepromVariant& m_variant;
-    CSerialEeprom*& m_current;
+    NewestInstance<CSerialEeprom> m_newest;
     AgsiTimerHandle& m_timer;
 };
 

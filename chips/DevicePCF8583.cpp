@@ -17,17 +17,13 @@ AgsiTimerHandle g_timerPCF8583Tick = 0;
 AgsiTimerHandle g_timerPCF8583Second = 0;
 uint64_t g_pcf8583OscoStamp = 0;
 
-void PCF8583TickTimerProc()
-{
-    if (g_pPCF8583 != nullptr)
-        g_pPCF8583->OnTickTimer();
-}
+namespace {
 
-void PCF8583SecondTimerProc()
-{
-    if (g_pPCF8583 != nullptr)
-        g_pPCF8583->OnSecondTimer();
-}
+// A host callback of the clock: the method on the newest instance.
+template <auto Method>
+constexpr AgsiCallback Serve = ServeNewest<CDevicePCF8583, g_pPCF8583, Method>;
+
+}  // namespace
 
 // One reaction per host state, whether the register or the pin was written.
 void PCF8583OscoWatchProc()
@@ -36,8 +32,7 @@ void PCF8583OscoWatchProc()
     if (now == g_pcf8583OscoStamp)
         return;
     g_pcf8583OscoStamp = now;
-    if (g_pPCF8583 != nullptr)
-        g_pPCF8583->OnOscoChanged();
+    Serve<&CDevicePCF8583::OnOscoChanged>();
 }
 
 namespace {
@@ -131,13 +126,6 @@ CDevicePCF8583::CDevicePCF8583(CDeviceDlg* wnd) : CChipModel(wnd)
 {
     m_regs[kYearDate] = 0x01;      // date 1, year 0
     m_regs[kWeekdayMonth] = 0x01;  // month 1, weekday 0
-    g_pPCF8583 = this;
-}
-
-CDevicePCF8583::~CDevicePCF8583()
-{
-    if (g_pPCF8583 == this)
-        g_pPCF8583 = nullptr;
 }
 
 std::string CDevicePCF8583::OnEditValue(unsigned int /*id*/, std::string /*text*/)
@@ -210,9 +198,9 @@ void CDevicePCF8583::StartTimers()
     const float r = StatesPerMs();
     m_nTickStates = int(r * 10);
     m_nSecondStates = int(r * 1000);
-    g_timerPCF8583Tick = g_hostFuncs.AgsiCreateTimer(PCF8583TickTimerProc);
+    g_timerPCF8583Tick = g_hostFuncs.AgsiCreateTimer(Serve<&CDevicePCF8583::OnTickTimer>);
     g_hostFuncs.AgsiSetTimer(g_timerPCF8583Tick, uint32_t(m_nTickStates));
-    g_timerPCF8583Second = g_hostFuncs.AgsiCreateTimer(PCF8583SecondTimerProc);
+    g_timerPCF8583Second = g_hostFuncs.AgsiCreateTimer(Serve<&CDevicePCF8583::OnSecondTimer>);
     g_hostFuncs.AgsiSetTimer(g_timerPCF8583Second, uint32_t(m_nSecondStates));
 }
 

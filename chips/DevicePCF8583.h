@@ -7,8 +7,7 @@
 // INT goes to the register "PCF8583_INT_<id>" and, when wired, to the first
 // extra line; OSCO comes from "PCF8583_OSCO_<id>" or the second extra line.
 //
-// Host callbacks carry no context: the timers and the OSCO watch serve the
-// most recently created instance only (g_pPCF8583).
+// The timers and the OSCO watch serve the newest instance (NewestInstance.h).
 #pragma once
 
 #include <agsi/agsi.h>
@@ -18,6 +17,10 @@
 #include <vector>
 
 #include "chips/ChipModel.h"
+#include "chips/NewestInstance.h"
+
+class CDevicePCF8583;
+extern CDevicePCF8583* g_pPCF8583;
 
 // The controls of its device window.
 namespace pcf8583 {
@@ -59,7 +62,6 @@ enum Register : int {
 class CDevicePCF8583 : public CChipModel {
 public:
     explicit CDevicePCF8583(CDeviceDlg* wnd);
-    ~CDevicePCF8583() override;
 
     // The model creates no edits: "a".
     std::string OnEditValue(unsigned int id, std::string text) override;
@@ -84,7 +86,7 @@ public:
     void DefineVtregs();
     void StartTimers();
 
-    // The callbacks' work on the current instance.
+    // The callbacks' work on the newest instance.
     void OnTickTimer();
     void OnSecondTimer();
     void OnOscoChanged();
@@ -135,13 +137,12 @@ private:
     void RefreshRamView();
     // A byte of RAM for a word address, or null outside the RAM.
     uint8_t* RamByte(int address);
+
+    NewestInstance<CDevicePCF8583> m_newest{g_pPCF8583, this};
 };
 
-extern CDevicePCF8583* g_pPCF8583;
 extern AgsiTimerHandle g_timerPCF8583Tick;
 extern AgsiTimerHandle g_timerPCF8583Second;
 extern uint64_t g_pcf8583OscoStamp;
 
-void PCF8583TickTimerProc();
-void PCF8583SecondTimerProc();
 void PCF8583OscoWatchProc();
