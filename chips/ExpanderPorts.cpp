@@ -96,14 +96,13 @@ void JudgeInterrupt(CDeviceDlg& wnd, unsigned int labelId, bool inactive, uint64
     if (!IsWired(add1))
         return;
     const uint64_t now = HostStates();
+    wnd.SetLabelText(labelId, LineLevelText("Interrupt", inactive), 0);
     if (inactive) {
-        wnd.SetLabelText(labelId, "Interrupt: 1", 0);
         if (stamp != now) {
             wnd.SetAdd1Line(add1.MASK);
             stamp = now;
         }
     } else {
-        wnd.SetLabelText(labelId, "Interrupt: 0", 0);
         wnd.SetAdd1Line(0);
         stamp = now;
     }
