@@ -1,6 +1,6 @@
 #include "chips/ChipModel.h"
 
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/ChipModelTable.h"
 #include "chips/InfoDlg.h"
 
@@ -30,7 +30,7 @@ void CChipModel::OnMouseOver(unsigned int id)
 void CChipModel::BeginReset()
 {
     m_pWnd->m_bCmdAck = 0;
-    m_tip.SetParentWnd(m_pWnd);
+    m_tip.SetParentWnd(m_pWnd->TipParent());
 }
 
 bool CChipModel::FirstViewBuild()

@@ -12,7 +12,7 @@ struct ChipModelRow;
 
 class CChipModel : public CI2cDevice {
 public:
-    explicit CChipModel(CDeviceDlg* wnd) : m_pWnd(wnd) {}
+    explicit CChipModel(CChipWindow* wnd) : m_pWnd(wnd) {}
 
     // Opens the info dialog of the window's chip, as its table row gives it.
     void ShowInfo() override;
@@ -24,7 +24,7 @@ public:
     void OnMouseOver(unsigned int id) override;
 
     CInfoTip m_tip;
-    CDeviceDlg* m_pWnd = nullptr;
+    CChipWindow* m_pWnd = nullptr;
     int m_bViewBuilt = 0;
 
 protected:

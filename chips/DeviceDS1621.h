@@ -53,7 +53,7 @@ constexpr uint8_t kCountsPerDegree = 100;
 
 class CDeviceDS1621 : public CChipModel {
 public:
-    explicit CDeviceDS1621(CDeviceDlg* wnd);
+    explicit CDeviceDS1621(CChipWindow* wnd);
     ~CDeviceDS1621() override;
 
     std::string OnEditValue(unsigned int id, std::string text) override;

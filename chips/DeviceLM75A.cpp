@@ -8,7 +8,7 @@
 
 #include "base/Format.h"
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
 #include "chips/RegisterValue.h"
@@ -78,7 +78,7 @@ int32_t TempToReg(float t)
     return StepsDown(t, 0.125f, -1024, 1023) * 32;
 }
 
-CDeviceLM75A::CDeviceLM75A(CDeviceDlg* wnd) : CChipModel(wnd), m_nPointer(0)
+CDeviceLM75A::CDeviceLM75A(CChipWindow* wnd) : CChipModel(wnd), m_nPointer(0)
 {
     g_pLM75A = this;
 }
@@ -103,7 +103,7 @@ void CDeviceLM75A::Reset()
     m_nFaultCount = 0;
     m_bOsDriven = 0;
     m_bSetPointWritten = 0;
-    m_tip.SetParentWnd(m_pWnd);
+    m_tip.SetParentWnd(m_pWnd->TipParent());
     CreateView();
     DefineTempVtreg();
     StartConversionTimer();
@@ -127,7 +127,7 @@ std::string CDeviceLM75A::CreateView()
     if (m_bViewBuilt == 1)
         return "Temperature Sensor";
     m_bViewBuilt = 1;
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     AddInfoMenuItem();
     OfferWriteCycle(wnd);
 
@@ -204,7 +204,7 @@ void CDeviceLM75A::OnTempVtregChanged(unsigned int id)
 
 std::string CDeviceLM75A::OnCommandByte()
 {
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     wnd.m_bCmdDone = 1;
     if (m_bOsWired == 1 && m_bOsDriven == 1) {
         m_bOsDriven = 0;
@@ -234,7 +234,7 @@ std::string CDeviceLM75A::OnCommandByte()
 
 void CDeviceLM75A::OnWriteByte()
 {
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     const uint8_t byte = wnd.m_byData;
     if (m_nPointer == kPointerConfig) {
         m_byConfig = byte;
@@ -293,7 +293,7 @@ void CDeviceLM75A::OnStop()
     // The next read transfer starts with the MSB of the register under the
     // pointer, which is kept.
     m_bMsbNext = 1;
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     const AgsiTimerHandle timer = TimerSlot(g_timerLM75AWrite, wnd.m_nId);
     if (wnd.m_bBusy == 1) {
         // A deferred stop during the cycle: the write is complete now.

@@ -48,7 +48,7 @@ constexpr int kConfigFaultQueueShift = 3;       // bits 4-3: 1, 2, 4 or 6 conver
 
 class CDeviceLM75A : public CChipModel {
 public:
-    explicit CDeviceLM75A(CDeviceDlg* wnd);
+    explicit CDeviceLM75A(CChipWindow* wnd);
     ~CDeviceLM75A() override;
 
     std::string OnEditValue(unsigned int id, std::string text) override;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "base/Format.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "bus/DeviceDlgIds.h"
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
@@ -91,7 +91,7 @@ void PCA8581WriteTimerProc()
 // ---------------------------------------------------------------------------
 // CSerialMemory
 
-CSerialMemory::CSerialMemory(CDeviceDlg* wnd, int offsetDigits)
+CSerialMemory::CSerialMemory(CChipWindow* wnd, int offsetDigits)
     : CChipModel(wnd), m_nOffsetDigits(offsetDigits)
 {
 }
@@ -150,7 +150,7 @@ void CSerialMemory::SetOffsetStatus(const std::string& text)
 // ---------------------------------------------------------------------------
 // CSerialEeprom
 
-CSerialEeprom::CSerialEeprom(CDeviceDlg* wnd, const EepromVariant& variant, CSerialEeprom*& newest,
+CSerialEeprom::CSerialEeprom(CChipWindow* wnd, const EepromVariant& variant, CSerialEeprom*& newest,
                              AgsiTimerHandle& timer)
     : CSerialMemory(wnd, variant.offsetDigits),
       m_variant(variant),
@@ -188,7 +188,7 @@ std::string CSerialEeprom::CreateView()
     const std::string text = Description(Format("%d Byte EEPROM", m_nMemSize));
     if (!FirstViewBuild())
         return text;
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     const int h = w.m_nRowHeight;
     const int below = static_cast<int>(std::trunc(m_variant.rowsBelowMemoryView * h));
     const kit::Rect memory{5, 10, w.m_nRowWidth + 5, w.m_nRowsHeight + 10 - below};
@@ -218,7 +218,7 @@ bool CSerialEeprom::WriteInhibited()
 
 std::string CSerialEeprom::OnCommandByte()
 {
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     const int byte = w.m_byData;
     if (m_variant.wordAddressBytes == 2 && w.m_bCmdDone == 0) {
         // The high byte; the decoder hands the low byte here as well.
@@ -241,7 +241,7 @@ std::string CSerialEeprom::OnCommandByte()
 
 void CSerialEeprom::OnWriteByte()
 {
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     if (WriteInhibited()) {
         // Acknowledged and dropped, with everything buffered before it.
         w.m_bAckRequest = 1;
@@ -273,7 +273,7 @@ void CSerialEeprom::OnReadByte()
 
 void CSerialEeprom::OnStop()
 {
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     if (m_bPageDirty == 0)
         return;
     if (w.m_bBusy == 1) {
@@ -331,11 +331,11 @@ void CSerialEeprom::RefreshViews()
 // ---------------------------------------------------------------------------
 // The three EEPROMs
 
-CDeviceM24C08::CDeviceM24C08(CDeviceDlg* wnd) : CSerialEeprom(wnd, kM24C08, g_pM24C08, g_timerM24C08Write) {}
+CDeviceM24C08::CDeviceM24C08(CChipWindow* wnd) : CSerialEeprom(wnd, kM24C08, g_pM24C08, g_timerM24C08Write) {}
 
-CDeviceM24C32::CDeviceM24C32(CDeviceDlg* wnd) : CSerialEeprom(wnd, kM24C32, g_pM24C32, g_timerM24C32Write) {}
+CDeviceM24C32::CDeviceM24C32(CChipWindow* wnd) : CSerialEeprom(wnd, kM24C32, g_pM24C32, g_timerM24C32Write) {}
 
-CDevicePCA8581::CDevicePCA8581(CDeviceDlg* wnd)
+CDevicePCA8581::CDevicePCA8581(CChipWindow* wnd)
     : CSerialEeprom(wnd, kPCA8581, g_pPCA8581, g_timerPCA8581Write)
 {
 }
@@ -345,7 +345,7 @@ void CDevicePCA8581::OnMouseOver(unsigned int) {}
 // ---------------------------------------------------------------------------
 // CDevicePCF8570
 
-CDevicePCF8570::CDevicePCF8570(CDeviceDlg* wnd) : CSerialMemory(wnd, 2) {}
+CDevicePCF8570::CDevicePCF8570(CChipWindow* wnd) : CSerialMemory(wnd, 2) {}
 
 // The view is built by the window's CreateView call that follows.
 void CDevicePCF8570::Reset()
@@ -359,7 +359,7 @@ std::string CDevicePCF8570::CreateView()
     const std::string text = Description("256 Byte RAM");
     if (!FirstViewBuild())
         return text;
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     const kit::Rect memory{5, 10, w.m_nRowWidth + 5, w.m_nRowsHeight - 15};
     w.AddHexEdit(memory, kMemoryView, m_memory.data(), m_nMemSize, 0, 0);
     return text;
@@ -372,7 +372,7 @@ std::string CDevicePCF8570::OnCommandByte()
 
 void CDevicePCF8570::OnWriteByte()
 {
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     if (m_nAddress >= m_nMemSize)
         return;
     m_memory[static_cast<size_t>(m_nAddress)] = w.m_byData;

@@ -41,7 +41,7 @@ constexpr int kMaxPageSize = 256;
 // The memory and the word-address counter that all four share.
 class CSerialMemory : public CChipModel {
 public:
-    CSerialMemory(CDeviceDlg* wnd, int offsetDigits);
+    CSerialMemory(CChipWindow* wnd, int offsetDigits);
 
     // The memory, zero-filled.
     const std::vector<uint8_t>& Memory() const { return m_memory; }
@@ -88,7 +88,7 @@ struct EepromVariant {
 class CSerialEeprom : public CSerialMemory {
 public:
     // newest and timer are the type's newest instance and write timer.
-    CSerialEeprom(CDeviceDlg* wnd, const EepromVariant& variant, CSerialEeprom*& newest,
+    CSerialEeprom(CChipWindow* wnd, const EepromVariant& variant, CSerialEeprom*& newest,
                   AgsiTimerHandle& timer);
 
     void Reset() override;
@@ -123,24 +123,24 @@ private:
 
 class CDeviceM24C08 : public CSerialEeprom {
 public:
-    explicit CDeviceM24C08(CDeviceDlg* wnd);
+    explicit CDeviceM24C08(CChipWindow* wnd);
 };
 
 class CDeviceM24C32 : public CSerialEeprom {
 public:
-    explicit CDeviceM24C32(CDeviceDlg* wnd);
+    explicit CDeviceM24C32(CChipWindow* wnd);
 };
 
 class CDevicePCA8581 : public CSerialEeprom {
 public:
-    explicit CDevicePCA8581(CDeviceDlg* wnd);
+    explicit CDevicePCA8581(CChipWindow* wnd);
     // No tip.
     void OnMouseOver(unsigned int id) override;
 };
 
 class CDevicePCF8570 : public CSerialMemory {
 public:
-    explicit CDevicePCF8570(CDeviceDlg* wnd);
+    explicit CDevicePCF8570(CChipWindow* wnd);
 
     void Reset() override;
     void OnReadByte() override;

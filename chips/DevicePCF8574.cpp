@@ -2,7 +2,7 @@
 
 #include "base/Format.h"
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/ExpanderPorts.h"
 #include "chips/ExtraLine.h"
 #include "chips/VirtualRegister.h"
@@ -18,7 +18,7 @@ void PCF8574IoWatchProc()
 
 using namespace pcf8574;
 
-CDevicePCF8574::CDevicePCF8574(CDeviceDlg* wnd) : CChipModel(wnd)
+CDevicePCF8574::CDevicePCF8574(CChipWindow* wnd) : CChipModel(wnd)
 {
     g_pPCF8574 = this;
 }
@@ -33,7 +33,7 @@ void CDevicePCF8574::Reset()
     m_byLatch = 0xFF;
     m_byReference = 0xFF;
     m_pWnd->m_bCmdAck = 0;
-    m_tip.SetParentWnd(m_pWnd);
+    m_tip.SetParentWnd(m_pWnd->TipParent());
     m_bWriting = 0;
     CreateView();
     DefineVtregs();

@@ -30,7 +30,7 @@ constexpr unsigned int PinBox(int bit) { return 4019 - bit; }
 
 class CDevicePCF8574 : public CChipModel {
 public:
-    explicit CDevicePCF8574(CDeviceDlg* wnd);
+    explicit CDevicePCF8574(CChipWindow* wnd);
     ~CDevicePCF8574() override;
 
     std::string OnEditValue(unsigned int id, std::string text) override;

@@ -2,7 +2,7 @@
 
 #include "base/Format.h"
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "bus/DeviceDlgIds.h"
 #include "chips/ExpanderPorts.h"
 #include "chips/ExtraLine.h"
@@ -24,7 +24,7 @@ std::string UpperByte(unsigned value) { return Format("0x%02X", value & 0xFF); }
 
 }  // namespace
 
-CDevicePCF8575::CDevicePCF8575(CDeviceDlg* wnd) : CChipModel(wnd)
+CDevicePCF8575::CDevicePCF8575(CChipWindow* wnd) : CChipModel(wnd)
 {
     g_pPCF8575 = this;
 }
@@ -40,7 +40,7 @@ void CDevicePCF8575::Reset()
     m_nLatch = 0xFFFF;
     m_nReference = 0xFFFF;
     m_pWnd->m_bCmdAck = 0;
-    m_tip.SetParentWnd(m_pWnd);
+    m_tip.SetParentWnd(m_pWnd->TipParent());
     m_bWriting = 0;
     m_bMsbNext = 1;
     DefineVtregs();

@@ -28,7 +28,7 @@ constexpr unsigned int PinBox(int bit) { return bit >= 8 ? 4028 - bit : 4036 - b
 
 class CDevicePCF8575 : public CChipModel {
 public:
-    explicit CDevicePCF8575(CDeviceDlg* wnd);
+    explicit CDevicePCF8575(CChipWindow* wnd);
     ~CDevicePCF8575() override;
 
     std::string OnEditValue(unsigned int id, std::string text) override;

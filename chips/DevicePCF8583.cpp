@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Format.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "bus/DeviceDlgIds.h"
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
@@ -122,7 +122,7 @@ std::string TimeText(const uint8_t* hundredthsToHours)
 
 }  // namespace
 
-CDevicePCF8583::CDevicePCF8583(CDeviceDlg* wnd) : CChipModel(wnd)
+CDevicePCF8583::CDevicePCF8583(CChipWindow* wnd) : CChipModel(wnd)
 {
     m_regs[kYearDate] = 0x01;      // date 1, year 0
     m_regs[kWeekdayMonth] = 0x01;  // month 1, weekday 0

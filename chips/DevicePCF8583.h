@@ -61,7 +61,7 @@ enum Register : int {
 
 class CDevicePCF8583 : public CChipModel {
 public:
-    explicit CDevicePCF8583(CDeviceDlg* wnd);
+    explicit CDevicePCF8583(CChipWindow* wnd);
 
     // The model creates no edits: "a".
     std::string OnEditValue(unsigned int id, std::string text) override;

@@ -6,7 +6,7 @@
 
 #include "base/Format.h"
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/RegisterValue.h"
 #include "chips/VirtualRegister.h"
 #include "host/HostLink.h"
@@ -72,7 +72,7 @@ uint8_t ConversionByte(float conversion)
     return uint8_t(int(wrapped) & 0xFF);
 }
 
-CDevicePCF8591::CDevicePCF8591(CDeviceDlg* wnd) : CChipModel(wnd)
+CDevicePCF8591::CDevicePCF8591(CChipWindow* wnd) : CChipModel(wnd)
 {
     g_pPCF8591 = this;
 }
@@ -91,7 +91,7 @@ void CDevicePCF8591::Reset()
     for (float& ain : m_fAin)
         ain = 0.0f;
     m_pWnd->m_bCmdAck = 0;
-    m_tip.SetParentWnd(m_pWnd);
+    m_tip.SetParentWnd(m_pWnd->TipParent());
     CreateView();
     DefineVtregs();
 }
@@ -101,7 +101,7 @@ std::string CDevicePCF8591::CreateView()
     if (m_bViewBuilt == 0) {
         m_bViewBuilt = 1;
         AddInfoMenuItem();
-        CDeviceDlg& wnd = *m_pWnd;
+        CChipWindow& wnd = *m_pWnd;
         const int h = wnd.m_nRowHeight;
         const int w = wnd.m_nRowWidth;
         const int half = h / 2;
@@ -194,7 +194,7 @@ std::string CDevicePCF8591::OnCommandByte()
 
 void CDevicePCF8591::ShowControl()
 {
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     wnd.SetLabelText(kControlLabel, Format("Control Byte: 0x%02X", unsigned(m_byControl)), 0);
     wnd.SetLabelText(kAutoIncLabel, (m_byControl & kAutoIncrement) != 0 ? "AutoInc: ON" : "AutoInc: OFF", 0);
     wnd.SetLabelText(kChannelLabel, Format("Convertion: Channel %u", Channel(m_byControl)), 0);

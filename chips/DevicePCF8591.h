@@ -40,7 +40,7 @@ constexpr unsigned int kVoltageGroup = 4023;
 
 class CDevicePCF8591 : public CChipModel {
 public:
-    explicit CDevicePCF8591(CDeviceDlg* wnd);
+    explicit CDevicePCF8591(CChipWindow* wnd);
     ~CDevicePCF8591() override;
 
     std::string OnEditValue(unsigned int id, std::string text) override;

@@ -1,6 +1,6 @@
 #include "chips/DeviceTmp.h"
 
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 
 std::string CDeviceTmp::OnEditValue(unsigned int, std::string)
 {
