@@ -78,7 +78,7 @@ constexpr int kCountAlarm = kDailyAlarm;
 
 int Year(uint8_t yearDate) { return yearDate >> kYearShift; }
 
-const char* const kRegisterTexts[16] = {
+const char* const kRegisterTexts[kRegisterCount] = {
     "Cmd : 0x00 (Control/status)       ", "Cmd : 0x01 (Set msec )            ",
     "Cmd : 0x02 (Set sec  )            ", "Cmd : 0x03 (Set min  )            ",
     "Cmd : 0x04 (Set hours)            ", "Cmd : 0x05 (Set date)             ",
