@@ -106,15 +106,14 @@ bool BcdStep(uint8_t& value, int maxTens)
 
 int ClockAlarmKind(const uint8_t* regs) { return (regs[kAlarmControl] >> kClockAlarmShift) & 0x03; }
 
-// The hours to the hundredths of a clock or alarm time, hundredths first;
-// the 12-hour format adds AM or PM.
-std::string TimeText(const uint8_t* hundredthsToHours)
+// The clock's or the alarm's time from the four registers that start at its
+// hundredths; the 12-hour format adds AM or PM.
+std::string TimeText(const uint8_t* hundredths)
 {
-    const uint8_t* t = hundredthsToHours;
-    const uint8_t hours = t[3];
-    std::string text = Format("%02d.%02d.%02d.%02d", CDevicePCF8583::BcdToInt(hours & kHoursBits),
-                              CDevicePCF8583::BcdToInt(t[2]), CDevicePCF8583::BcdToInt(t[1]),
-                              CDevicePCF8583::BcdToInt(t[0]));
+    auto digits = [hundredths](int reg) { return CDevicePCF8583::BcdToInt(hundredths[reg - kHundredths]); };
+    const uint8_t hours = hundredths[kHours - kHundredths];
+    std::string text = Format("%02d.%02d.%02d.%02d", CDevicePCF8583::BcdToInt(hours & kHoursBits), digits(kMinutes),
+                              digits(kSeconds), digits(kHundredths));
     if ((hours & k12HourFormat) != 0)
         text += (hours & kPm) != 0 ? " (PM)" : " (AM)";
     return text;
