@@ -56,16 +56,11 @@ CDeviceDS1621::CDeviceDS1621(CChipWindow* wnd) : CChipModel(wnd), m_bConverting(
 {
     g_timerDS1621Busy = g_hostFuncs.AgsiCreateTimer(DS1621BusyTimerProc);
     g_timerDS1621Conv = g_hostFuncs.AgsiCreateTimer(DS1621ConvTimerProc);
-    g_pDS1621 = this;
-}
-
-CDeviceDS1621::~CDeviceDS1621()
-{
-    g_pDS1621 = nullptr;
 }
 
 void CDeviceDS1621::Reset()
 {
+    BeginReset();
     m_nTemperature = 0xFFFF;
     m_nTH = 0x7000;
     m_nTL = 0x0A00;
@@ -73,18 +68,14 @@ void CDeviceDS1621::Reset()
     m_byCounter = 0;
     m_bySlope = kCountsPerDegree;
     m_byCommand = 0;
-    m_pWnd->m_bCmdAck = 0;
     m_bMsbNext = 1;
-    m_tip.SetParentWnd(m_pWnd->TipParent());
     CreateView();
 }
 
 std::string CDeviceDS1621::CreateView()
 {
-    if (m_bViewBuilt == 0) {
-        m_bViewBuilt = 1;
+    if (FirstViewBuild()) {
         CChipWindow& wnd = *m_pWnd;
-        AddInfoMenuItem();
         const int h = wnd.m_nRowHeight;
         kit::Rect row{5, 10, wnd.m_nRowWidth + 5, 10 + h};
         wnd.AddLabel("TH: 0x" + LineValue(m_nTH, float(WholeDegrees(m_nTH))), row, kThLabel, 1);

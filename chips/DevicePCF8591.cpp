@@ -18,11 +18,9 @@ CDevicePCF8591* g_pPCF8591 = nullptr;
 
 namespace {
 
-void Notify(unsigned int id)
-{
-    if (g_pPCF8591 != nullptr)
-        g_pPCF8591->OnVtregChanged(id);
-}
+// The watch of the register of edit id: serves the newest instance.
+template <unsigned int id>
+constexpr AgsiCallback Watch = ServeNewest<CDevicePCF8591, g_pPCF8591, &CDevicePCF8591::OnVtregChanged, id>;
 
 constexpr uint8_t kOutputEnable = 0x40;
 constexpr uint8_t kAutoIncrement = 0x04;
@@ -55,13 +53,6 @@ std::string EditText(float value)
 
 }  // namespace
 
-void PCF8591Ain0WatchProc() { Notify(kAin0Edit); }
-void PCF8591Ain1WatchProc() { Notify(kAin1Edit); }
-void PCF8591Ain2WatchProc() { Notify(kAin2Edit); }
-void PCF8591Ain3WatchProc() { Notify(kAin3Edit); }
-void PCF8591VrefWatchProc() { Notify(kVrefEdit); }
-void PCF8591VagndWatchProc() { Notify(kVagndEdit); }
-
 uint8_t ConversionByte(float conversion)
 {
     if (!std::isfinite(conversion))
@@ -72,15 +63,7 @@ uint8_t ConversionByte(float conversion)
     return uint8_t(int(wrapped) & 0xFF);
 }
 
-CDevicePCF8591::CDevicePCF8591(CChipWindow* wnd) : CChipModel(wnd)
-{
-    g_pPCF8591 = this;
-}
-
-CDevicePCF8591::~CDevicePCF8591()
-{
-    g_pPCF8591 = nullptr;
-}
+CDevicePCF8591::CDevicePCF8591(CChipWindow* wnd) : CChipModel(wnd) {}
 
 void CDevicePCF8591::Reset()
 {
@@ -90,17 +73,14 @@ void CDevicePCF8591::Reset()
     m_fVagnd = 0.0f;
     for (float& ain : m_fAin)
         ain = 0.0f;
-    m_pWnd->m_bCmdAck = 0;
-    m_tip.SetParentWnd(m_pWnd->TipParent());
+    BeginReset();
     CreateView();
     DefineVtregs();
 }
 
 std::string CDevicePCF8591::CreateView()
 {
-    if (m_bViewBuilt == 0) {
-        m_bViewBuilt = 1;
-        AddInfoMenuItem();
+    if (FirstViewBuild()) {
         CChipWindow& wnd = *m_pWnd;
         const int h = wnd.m_nRowHeight;
         const int w = wnd.m_nRowWidth;
@@ -174,9 +154,9 @@ void CDevicePCF8591::DefineVtregs()
         AddVtregTip(m_tip, r.tipId, name);
     }
     const std::pair<AgsiVtrHandle, AgsiCallback> watches[] = {
-        {m_hVrefVtreg, PCF8591VrefWatchProc}, {m_hVagndVtreg, PCF8591VagndWatchProc},
-        {m_hAinVtreg[0], PCF8591Ain0WatchProc}, {m_hAinVtreg[1], PCF8591Ain1WatchProc},
-        {m_hAinVtreg[2], PCF8591Ain2WatchProc}, {m_hAinVtreg[3], PCF8591Ain3WatchProc},
+        {m_hVrefVtreg, Watch<kVrefEdit>},   {m_hVagndVtreg, Watch<kVagndEdit>},
+        {m_hAinVtreg[0], Watch<kAin0Edit>}, {m_hAinVtreg[1], Watch<kAin1Edit>},
+        {m_hAinVtreg[2], Watch<kAin2Edit>}, {m_hAinVtreg[3], Watch<kAin3Edit>},
     };
     for (const auto& [handle, callback] : watches)
         g_hostFuncs.AgsiSetWatchOnVTR(handle, callback, 1);
