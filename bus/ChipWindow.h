@@ -14,18 +14,7 @@ namespace kit { class Window; }
 
 class CChipWindow {
 public:
-    // The decoder's, when CI2cDevice says.
-    uint8_t m_byData = 0;     // the byte received, or the byte to send
-    int m_bCmdAck = 0;        // acknowledge the command byte
-    int m_bCmdDone = 0;       // the command phase is over: data bytes follow
-    int m_bAckRequest = 0;    // acknowledge the data byte
-    int m_bBusy = 0;          // a write cycle runs: no address is acknowledged
-    int m_bRead = 0;          // the transfer reads
-    int m_nBitCount = 0;      // bits of the byte under way
-    int m_nBlockBits = 0;     // the address byte's block bits, as a word address
-
     // The device.
-    int m_nId = 0;
     DeviceInfo m_info;
     int m_bRealWriteTime = 0;  // the user ticked "Real write time"
 
@@ -35,6 +24,18 @@ public:
     int m_nRowHeight = 0;
     int m_nRowsHeight = 0;
     kit::Rect m_rcFreeRow;
+
+    // The device's ID and the decoder's fields, set when CI2cDevice says;
+    // last, so that they lie beside the decoder's own in the device window.
+    int m_nId = 0;
+    uint8_t m_byData = 0;     // the byte received, or the byte to send
+    int m_bCmdAck = 0;        // acknowledge the command byte
+    int m_bCmdDone = 0;       // the command phase is over: data bytes follow
+    int m_bAckRequest = 0;    // acknowledge the data byte
+    int m_bBusy = 0;          // a write cycle runs: no address is acknowledged
+    int m_bRead = 0;          // the transfer reads
+    int m_nBitCount = 0;      // bits of the byte under way
+    int m_nBlockBits = 0;     // the address byte's block bits, as a word address
 
     // The services. The Add functions place a control in row and, with
     // nextRow 1, move row one row down.
