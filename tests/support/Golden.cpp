@@ -1,6 +1,7 @@
 #include "support/Golden.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -42,12 +43,13 @@ std::string RectText(const kit::Rect& r)
 int UniformRowByte(const kit::HexView& view, int row)
 {
     const std::vector<std::uint8_t>& data = view.data();
-    const size_t begin = size_t(row) * size_t(view.bytesPerRow());
-    const size_t end = std::min(data.size(), begin + size_t(view.bytesPerRow()));
-    if (begin >= end || std::count(data.begin() + long(begin), data.begin() + long(end), data[begin]) !=
-                            long(end - begin))
+    const size_t perRow = size_t(view.bytesPerRow());
+    const size_t begin = size_t(row) * perRow;
+    if (begin >= data.size())
         return -1;
-    return data[begin];
+    const auto first = data.begin() + std::ptrdiff_t(begin);
+    const auto last = data.begin() + std::ptrdiff_t(std::min(data.size(), begin + perRow));
+    return std::all_of(first, last, [&](std::uint8_t b) { return b == *first; }) ? *first : -1;
 }
 
 // A hex view's rows as its dump indents them; a run of two or more rows that
