@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bus/ChipDatabase.h"
+#include "bus/ChipWindow.h"
 #include "bus/DeviceRecords.h"
 #include "bus/LogEntry.h"
 #include "bus/LogRing.h"
@@ -54,7 +55,7 @@ enum BusState : int {
     kBusData = 4,     // data bytes, written or read
 };
 
-class CDeviceDlg : public kit::Dialog {
+class CDeviceDlg : public kit::Dialog, public CChipWindow {
 public:
     CDeviceDlg(DeviceInfo d, CDeviceListDlg* l);
     ~CDeviceDlg() override;
@@ -93,26 +94,26 @@ public:
             m_nLogHead = 0;
     }
 
-    // --- services for the chip model ---
-    int GetChipParam(std::string kv[2]);
-    void AddLabel(std::string text, kit::Rect& row, unsigned int id, int nextRow);
+    // --- services for the chip model (CChipWindow) ---
+    int GetChipParam(std::string kv[2]) override;
+    void AddLabel(std::string text, kit::Rect& row, unsigned int id, int nextRow) override;
     void AddMaskEdit(std::string mask, std::string literal, std::string defaultText,
-                     kit::Rect& row, unsigned int id, int nextRow);
+                     kit::Rect& row, unsigned int id, int nextRow) override;
     void AddHexEdit(kit::Rect r, unsigned int id, const uint8_t* data, int length,
-                    int baseAddress, int unused);
-    void AddCheckBox(std::string text, kit::Rect& row, unsigned int id, int nextRow, int kind);
-    void SetLabelText(unsigned int id, const std::string& text, int refresh);
-    void SetCheck(unsigned int id, int state);
-    int GetCheck(unsigned int id);
-    void EnableControl(unsigned int id, int enable);
-    std::string GetEditText(unsigned int id);
-    void SetEditText(unsigned int id, std::string text);
-    void SetHexData(unsigned int id, const uint8_t* data, int length);
-    void AddSysMenuItem(std::string text);
-    void SetAdd1Line(uint32_t value);
-    // Shows the window's "real write time" check box with the caption, for a
-    // chip with a timed write cycle; ticking it sets m_bRealWriteTime.
-    void OfferRealWriteTime(std::string caption);
+                    int baseAddress, int unused) override;
+    void AddCheckBox(std::string text, kit::Rect& row, unsigned int id, int nextRow, int kind) override;
+    void SetLabelText(unsigned int id, const std::string& text, int refresh) override;
+    void SetCheck(unsigned int id, int state) override;
+    int GetCheck(unsigned int id) override;
+    void EnableControl(unsigned int id, int enable) override;
+    std::string GetEditText(unsigned int id) override;
+    void SetEditText(unsigned int id, std::string text) override;
+    void SetHexData(unsigned int id, const uint8_t* data, int length) override;
+    void AddSysMenuItem(std::string text) override;
+    void SetAdd1Line(uint32_t value) override;
+    void OfferRealWriteTime(std::string caption) override;
+    void SetLogText(int row, int column, const std::string& text) override;
+    kit::Window* TipParent() override { return this; }
 
     // --- notifications from the controls ---
     void OnEditChanged(unsigned int id, std::string text);
@@ -139,29 +140,21 @@ public:
     void OnUpdateData();
 
     // Fields. The decoder's, which every bus edge of every device reads,
-    // come first, together; bus-state fields start at 0.
+    // come first, together, right after those it shares with the chip model
+    // (CChipWindow); bus-state fields start at 0.
     int m_nLastBitOut = 0;
     int m_bAckForced = 0;
     CI2cDevice* m_pDevice = nullptr;
-    int m_nId = 0;
-    int m_bAckRequest = 0;
-    int m_bCmdAck = 0;
-    int m_bBusy = 0;
     uint64_t m_nLastSclTime = 0;
     uint64_t m_nLastSdaTime = 0;
     int m_bAckActive = 0;
     int m_bMasterAck = 0;
     int m_bAddrMatched = 0;
-    int m_bRead = 0;
     int m_nBusState = kBusIdle;  // a BusState
     int m_bStartSeen = 0;   // SDA fell while SCL was high: the next SCL fall starts
     int m_bReadEnded = 0;   // the master's NACK ended the read: SDA stays free
-    uint8_t m_byData = 0;
-    int m_nBitCount = 0;
-    int m_nBlockBits = 0;
     int m_bHasMemory = 0;
     int m_nMemSize = 0;
-    int m_bCmdDone = 0;
     int m_nNextSample = 0;
     double m_dStateSeconds = 0;  // seconds per host state, read when decoding starts
     int m_bCheckTiming = 0;
@@ -187,7 +180,6 @@ public:
     int m_bHexWideAddress = 0;
     int m_bShown = 0;
     kit::ImageList m_imageList;
-    DeviceInfo m_info;
     int m_nMaxSpeed = 0;
     ChipProperties m_props;
     kit::Font* m_pFont = nullptr;
@@ -198,14 +190,9 @@ public:
     std::vector<CDeviceMaskEdit*> m_maskEdits;
     std::vector<CDeviceCheckBox*> m_buttons;
     std::vector<CDeviceHexEdit*> m_hexEdits;
-    int m_nRowWidth = 0;
-    int m_nRowHeight = 0;
-    int m_nRowsHeight = 0;
     kit::Rect m_rcWindow;
-    kit::Rect m_rcFreeRow;
     kit::IconButton m_btnAdvance;
     kit::ListCtrl m_logList;
-    int m_bRealWriteTime = 0;
     unsigned int m_nLogCursor = 0;
     size_t m_nTimeTextLength = 0;  // longest time text in the log view so far
 

@@ -180,6 +180,12 @@ void CDeviceDlg::OfferRealWriteTime(std::string caption)
     box->showWindow(kit::SwShow);
 }
 
+void CDeviceDlg::SetLogText(int row, int column, const std::string& text)
+{
+    if (row >= 0 && row < m_logList.getItemCount())
+        m_logList.setItemText(row, column, text);
+}
+
 void CDeviceDlg::OnEditChanged(unsigned int id, std::string text)
 {
     if (FindById(m_maskEdits, id) != nullptr && m_pDevice != nullptr)

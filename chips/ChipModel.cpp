@@ -1,6 +1,6 @@
 #include "chips/ChipModel.h"
 
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/ChipModelTable.h"
 #include "chips/InfoDlg.h"
 
@@ -25,6 +25,21 @@ void CChipModel::OnStop() {}
 void CChipModel::OnMouseOver(unsigned int id)
 {
     m_tip.ShowFor(id);
+}
+
+void CChipModel::BeginReset()
+{
+    m_pWnd->m_bCmdAck = 0;
+    m_tip.SetParentWnd(m_pWnd->TipParent());
+}
+
+bool CChipModel::FirstViewBuild()
+{
+    if (m_bViewBuilt != 0)
+        return false;
+    m_bViewBuilt = 1;
+    AddInfoMenuItem();
+    return true;
 }
 
 const ChipModelRow* CChipModel::Row() const

@@ -12,7 +12,7 @@ struct ChipModelRow;
 
 class CChipModel : public CI2cDevice {
 public:
-    explicit CChipModel(CDeviceDlg* wnd) : m_pWnd(wnd) {}
+    explicit CChipModel(CChipWindow* wnd) : m_pWnd(wnd) {}
 
     // Opens the info dialog of the window's chip, as its table row gives it.
     void ShowInfo() override;
@@ -24,10 +24,16 @@ public:
     void OnMouseOver(unsigned int id) override;
 
     CInfoTip m_tip;
-    CDeviceDlg* m_pWnd = nullptr;
+    CChipWindow* m_pWnd = nullptr;
     int m_bViewBuilt = 0;
 
 protected:
+    // The opening of every Reset: no command byte acknowledged, the tip over
+    // the model's window.
+    void BeginReset();
+    // True on the first call only, which marks the view built and adds the
+    // info menu item: CreateView builds its controls once.
+    bool FirstViewBuild();
     // The table row of the window's chip, or null.
     const ChipModelRow* Row() const;
     // Adds the row's info item to the window's system menu (none without one).

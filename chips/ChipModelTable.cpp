@@ -13,7 +13,7 @@
 namespace {
 
 template <class Model>
-CI2cDevice* Make(CDeviceDlg* wnd)
+CI2cDevice* Make(CChipWindow* wnd)
 {
     return new Model(wnd);
 }
@@ -48,7 +48,7 @@ const ChipModelRow* FindChipModelRow(const std::string& chipName)
     return nullptr;
 }
 
-CI2cDevice* CreateChipModel(const std::string& chipName, CDeviceDlg* wnd)
+CI2cDevice* CreateChipModel(const std::string& chipName, CChipWindow* wnd)
 {
     const ChipModelRow* row = FindChipModelRow(chipName);
     return row != nullptr ? row->create(wnd) : nullptr;

@@ -5,12 +5,12 @@
 #include <span>
 #include <string>
 
-class CDeviceDlg;
+class CChipWindow;
 class CI2cDevice;
 
 struct ChipModelRow {
     const char* chipName;  // compared exactly, case-sensitive
-    CI2cDevice* (*create)(CDeviceDlg* wnd);
+    CI2cDevice* (*create)(CChipWindow* wnd);
     int manufacturerId;    // the info dialog's catalogue ids and chip name
     int categoryId;
     const char* infoName;

@@ -1,10 +1,10 @@
 #include "chips/ChipParams.h"
 
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "host/HostLink.h"
 
-std::optional<int> IntChipParam(CDeviceDlg& wnd, const std::string& key)
+std::optional<int> IntChipParam(CChipWindow& wnd, const std::string& key)
 {
     std::string kv[2] = {key, {}};
     if (wnd.GetChipParam(kv) == 0)

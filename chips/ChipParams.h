@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-class CDeviceDlg;
+class CChipWindow;
 
 // The device's chip-database value of key read as "%d" reads it ("MemSize",
 // "ConvTime"); empty when the key is missing or has no leading number.
-std::optional<int> IntChipParam(CDeviceDlg& wnd, const std::string& key);
+std::optional<int> IntChipParam(CChipWindow& wnd, const std::string& key);
 
 // Host states per millisecond: HostClockRate × 0.001 in single precision.
 float StatesPerMs();

@@ -5,7 +5,7 @@
 
 #include "base/Format.h"
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/ChipParams.h"
 #include "chips/RegisterValue.h"
 #include "host/HostLink.h"
@@ -52,20 +52,15 @@ std::string SetPointLine(const char* name, int reg)
 
 }  // namespace
 
-CDeviceDS1621::CDeviceDS1621(CDeviceDlg* wnd) : CChipModel(wnd), m_bConverting(0)
+CDeviceDS1621::CDeviceDS1621(CChipWindow* wnd) : CChipModel(wnd), m_bConverting(0)
 {
     g_timerDS1621Busy = g_hostFuncs.AgsiCreateTimer(DS1621BusyTimerProc);
     g_timerDS1621Conv = g_hostFuncs.AgsiCreateTimer(DS1621ConvTimerProc);
-    g_pDS1621 = this;
-}
-
-CDeviceDS1621::~CDeviceDS1621()
-{
-    g_pDS1621 = nullptr;
 }
 
 void CDeviceDS1621::Reset()
 {
+    BeginReset();
     m_nTemperature = 0xFFFF;
     m_nTH = 0x7000;
     m_nTL = 0x0A00;
@@ -73,18 +68,14 @@ void CDeviceDS1621::Reset()
     m_byCounter = 0;
     m_bySlope = kCountsPerDegree;
     m_byCommand = 0;
-    m_pWnd->m_bCmdAck = 0;
     m_bMsbNext = 1;
-    m_tip.SetParentWnd(m_pWnd);
     CreateView();
 }
 
 std::string CDeviceDS1621::CreateView()
 {
-    if (m_bViewBuilt == 0) {
-        m_bViewBuilt = 1;
-        CDeviceDlg& wnd = *m_pWnd;
-        AddInfoMenuItem();
+    if (FirstViewBuild()) {
+        CChipWindow& wnd = *m_pWnd;
         const int h = wnd.m_nRowHeight;
         kit::Rect row{5, 10, wnd.m_nRowWidth + 5, 10 + h};
         wnd.AddLabel("TH: 0x" + LineValue(m_nTH, float(WholeDegrees(m_nTH))), row, kThLabel, 1);
@@ -144,7 +135,7 @@ void CDeviceDS1621::UpdateFlags()
 
 std::string CDeviceDS1621::OnCommandByte()
 {
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     wnd.m_bCmdDone = 1;
     const uint8_t byte = wnd.m_byData;
     wnd.m_bCmdAck = 1;
@@ -199,7 +190,7 @@ void CDeviceDS1621::OnReadByte()
 
 void CDeviceDS1621::OnWriteByte()
 {
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     if (m_byCommand == kCmdAccessTh) {
         WriteSetPoint(m_nTH, kThLabel, "TH");
         return;
@@ -212,14 +203,13 @@ void CDeviceDS1621::OnWriteByte()
         return;
     m_byConfig = uint8_t((m_byConfig & ~kConfigWritable) | wnd.m_byData);
     wnd.SetLabelText(kConfigLabel, Format("AC: 0x%02x", m_byConfig), 0);
-    if (wnd.m_logList.getItemCount() > 0)
-        wnd.m_logList.setItemText(0, 3, "-> Acknowlege SET");
+    wnd.SetLogText(0, 3, "-> Acknowlege SET");
     wnd.m_bAckRequest = 1;
 }
 
 void CDeviceDS1621::WriteSetPoint(int& reg, unsigned int label, const char* name)
 {
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     const uint8_t byte = wnd.m_byData;
     if (m_bMsbNext == 1)
         reg = int(int8_t(byte)) * 256 + (reg & 0x80);
@@ -253,7 +243,7 @@ void CDeviceDS1621::Convert(float t)
     const int tempRead = m_nTemperature >> 8;
     m_bySlope = kCountsPerDegree;
     m_byCounter = uint8_t(StepsNearest(float(kCountsPerDegree) * (0.75f - (t - float(tempRead))), 1.0f, 0, 255));
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     wnd.SetLabelText(kCounterLabel, Format("Read Counter : 0x%02X", m_byCounter), 0);
     wnd.SetLabelText(kSlopeLabel, Format("Slope Counter: 0x%02X", m_bySlope), 0);
     wnd.SetLabelText(kConvTempLabel, "Conv. temp: 0x" + LineValue(m_nTemperature, degrees), 0);

@@ -6,8 +6,7 @@
 // with the counter and slope registers of the high-resolution reading
 // TEMP_READ - 0.25 + (COUNT_PER_C - COUNT_REMAIN) / COUNT_PER_C.
 //
-// Host callbacks carry no context: the timers serve the most recently
-// created instance only (g_pDS1621).
+// The timers serve the newest instance (NewestInstance.h).
 #pragma once
 
 #include <agsi/agsi.h>
@@ -16,6 +15,10 @@
 #include <string>
 
 #include "chips/ChipModel.h"
+#include "chips/NewestInstance.h"
+
+class CDeviceDS1621;
+extern CDeviceDS1621* g_pDS1621;
 
 // The controls of its device window.
 namespace ds1621 {
@@ -53,8 +56,7 @@ constexpr uint8_t kCountsPerDegree = 100;
 
 class CDeviceDS1621 : public CChipModel {
 public:
-    explicit CDeviceDS1621(CDeviceDlg* wnd);
-    ~CDeviceDS1621() override;
+    explicit CDeviceDS1621(CChipWindow* wnd);
 
     std::string OnEditValue(unsigned int id, std::string text) override;
     void Reset() override;
@@ -86,9 +88,10 @@ private:
     void UpdateFlags();
     // The temperature, counter and slope registers of a conversion of t.
     void Convert(float t);
+
+    NewestInstance<CDeviceDS1621> m_newest{g_pDS1621, this};
 };
 
-extern CDeviceDS1621* g_pDS1621;
 extern AgsiTimerHandle g_timerDS1621Conv;
 extern AgsiTimerHandle g_timerDS1621Busy;
 

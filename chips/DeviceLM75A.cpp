@@ -8,7 +8,7 @@
 
 #include "base/Format.h"
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
 #include "chips/RegisterValue.h"
@@ -23,25 +23,11 @@ std::vector<AgsiTimerHandle> g_timerLM75AConv;
 std::vector<AgsiTimerHandle> g_timerLM75AWrite;
 float g_lm75aTempValue = 0.0f;
 
-void LM75AConvTimerProc()
-{
-    if (g_pLM75A != nullptr)
-        g_pLM75A->Convert();
-}
-
-void LM75AWriteTimerProc()
-{
-    if (g_pLM75A != nullptr)
-        g_pLM75A->OnWriteTimer();
-}
-
-void LM75ATempWatchProc()
-{
-    if (g_pLM75A != nullptr)
-        g_pLM75A->OnTempVtregChanged(kInputEdit);
-}
-
 namespace {
+
+// A host callback of the sensor: the method on the newest instance.
+template <auto Method, auto... Args>
+constexpr AgsiCallback Serve = ServeNewest<CDeviceLM75A, g_pLM75A, Method, Args...>;
 
 // The slot of a device id, the table grown to hold it.
 AgsiTimerHandle& TimerSlot(std::vector<AgsiTimerHandle>& table, int id)
@@ -78,20 +64,12 @@ int32_t TempToReg(float t)
     return StepsDown(t, 0.125f, -1024, 1023) * 32;
 }
 
-CDeviceLM75A::CDeviceLM75A(CDeviceDlg* wnd) : CChipModel(wnd), m_nPointer(0)
-{
-    g_pLM75A = this;
-}
-
-CDeviceLM75A::~CDeviceLM75A()
-{
-    g_pLM75A = nullptr;
-}
+CDeviceLM75A::CDeviceLM75A(CChipWindow* wnd) : CChipModel(wnd), m_nPointer(0) {}
 
 void CDeviceLM75A::Reset()
 {
+    BeginReset();
     m_nPointer = 0;
-    m_pWnd->m_bCmdAck = 0;
     m_bMsbNext = 1;
     m_nOsLevel = 1;
     m_fTos = m_fTosPending = 80.0f;
@@ -103,7 +81,6 @@ void CDeviceLM75A::Reset()
     m_nFaultCount = 0;
     m_bOsDriven = 0;
     m_bSetPointWritten = 0;
-    m_tip.SetParentWnd(m_pWnd);
     CreateView();
     DefineTempVtreg();
     StartConversionTimer();
@@ -112,8 +89,8 @@ void CDeviceLM75A::Reset()
 void CDeviceLM75A::StartConversionTimer()
 {
     const int id = m_pWnd->m_nId;
-    TimerSlot(g_timerLM75AWrite, id) = g_hostFuncs.AgsiCreateTimer(LM75AWriteTimerProc);
-    TimerSlot(g_timerLM75AConv, id) = g_hostFuncs.AgsiCreateTimer(LM75AConvTimerProc);
+    TimerSlot(g_timerLM75AWrite, id) = g_hostFuncs.AgsiCreateTimer(Serve<&CDeviceLM75A::OnWriteTimer>);
+    TimerSlot(g_timerLM75AConv, id) = g_hostFuncs.AgsiCreateTimer(Serve<&CDeviceLM75A::Convert>);
     int convTime = IntChipParam(*m_pWnd, "ConvTime").value_or(0);
     if (convTime <= 0)
         convTime = kDefaultConvTime;
@@ -124,11 +101,9 @@ void CDeviceLM75A::StartConversionTimer()
 
 std::string CDeviceLM75A::CreateView()
 {
-    if (m_bViewBuilt == 1)
+    if (!FirstViewBuild())
         return "Temperature Sensor";
-    m_bViewBuilt = 1;
-    CDeviceDlg& wnd = *m_pWnd;
-    AddInfoMenuItem();
+    CChipWindow& wnd = *m_pWnd;
     OfferWriteCycle(wnd);
 
     const int h = wnd.m_nRowHeight;
@@ -151,7 +126,7 @@ std::string CDeviceLM75A::CreateView()
 
     const PinInfo& os = wnd.m_info.ADD1_Info;
     if (IsWired(os)) {
-        wnd.AddLabel("O.S.OUT: 1", wnd.m_rcFreeRow, kOsLabel, 1);
+        wnd.AddLabel(LineLevelText("O.S.OUT", true), wnd.m_rcFreeRow, kOsLabel, 1);
         m_bOsWired = 1;
         const std::string name = Format("LM75A_OS_%d", wnd.m_nId);
         m_hOsVtreg = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_BYTE, 1);
@@ -166,7 +141,8 @@ void CDeviceLM75A::DefineTempVtreg()
 {
     const std::string name = Format("LM75A_TEMP_%d", m_pWnd->m_nId);
     g_lm75aTempValue = m_fInput;
-    m_hTempVtreg = DefineWatchedVtreg(name, AGSI_VTR_FLOAT, std::bit_cast<uint32_t>(m_fInput), LM75ATempWatchProc);
+    m_hTempVtreg = DefineWatchedVtreg(name, AGSI_VTR_FLOAT, std::bit_cast<uint32_t>(m_fInput),
+                                      Serve<&CDeviceLM75A::OnTempVtregChanged, kInputEdit>);
     AddVtregTip(m_tip, kInputEdit, name);
 }
 
@@ -204,7 +180,7 @@ void CDeviceLM75A::OnTempVtregChanged(unsigned int id)
 
 std::string CDeviceLM75A::OnCommandByte()
 {
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     wnd.m_bCmdDone = 1;
     if (m_bOsWired == 1 && m_bOsDriven == 1) {
         m_bOsDriven = 0;
@@ -234,7 +210,7 @@ std::string CDeviceLM75A::OnCommandByte()
 
 void CDeviceLM75A::OnWriteByte()
 {
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     const uint8_t byte = wnd.m_byData;
     if (m_nPointer == kPointerConfig) {
         m_byConfig = byte;
@@ -293,7 +269,7 @@ void CDeviceLM75A::OnStop()
     // The next read transfer starts with the MSB of the register under the
     // pointer, which is kept.
     m_bMsbNext = 1;
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     const AgsiTimerHandle timer = TimerSlot(g_timerLM75AWrite, wnd.m_nId);
     if (wnd.m_bBusy == 1) {
         // A deferred stop during the cycle: the write is complete now.
@@ -370,7 +346,7 @@ void CDeviceLM75A::ShowConvTemp()
 void CDeviceLM75A::ShowOs()
 {
     const int pin = (m_byConfig & kConfigOsActiveHigh) == 0 ? m_nOsLevel : 1 - m_nOsLevel;
-    m_pWnd->SetLabelText(kOsLabel, Format("O.S.OUT: %d", pin), 1);
+    m_pWnd->SetLabelText(kOsLabel, LineLevelText("O.S.OUT", pin != 0), 1);
     WriteVtreg(m_hOsVtreg, uint32_t(pin));
     DriveExtraLine(m_pWnd->m_info.ADD1_Info, pin != 0);
 }

@@ -8,8 +8,7 @@
 // "WriteTime"), a set-point write takes that long, and the chip answers no
 // address meanwhile.
 //
-// Host callbacks carry no context: the timers and the watch serve the most
-// recently created instance only (g_pLM75A).
+// The timers and the watch serve the newest instance (NewestInstance.h).
 #pragma once
 
 #include <agsi/agsi.h>
@@ -19,6 +18,10 @@
 #include <vector>
 
 #include "chips/ChipModel.h"
+#include "chips/NewestInstance.h"
+
+class CDeviceLM75A;
+extern CDeviceLM75A* g_pLM75A;
 
 // The controls of its device window.
 namespace lm75a {
@@ -48,8 +51,7 @@ constexpr int kConfigFaultQueueShift = 3;       // bits 4-3: 1, 2, 4 or 6 conver
 
 class CDeviceLM75A : public CChipModel {
 public:
-    explicit CDeviceLM75A(CDeviceDlg* wnd);
-    ~CDeviceLM75A() override;
+    explicit CDeviceLM75A(CChipWindow* wnd);
 
     std::string OnEditValue(unsigned int id, std::string text) override;
     void Reset() override;
@@ -93,6 +95,8 @@ private:
     void CommitSetPoint();
     void ShowConvTemp();
     int FaultQueueDepth() const;
+
+    NewestInstance<CDeviceLM75A> m_newest{g_pLM75A, this};
 };
 
 // The register of a temperature: its two's complement in 1/256 °C, rounded
@@ -100,13 +104,9 @@ private:
 // 127.875 °C; the value is sign-extended.
 int32_t TempToReg(float t);
 
-extern CDeviceLM75A* g_pLM75A;
 // Timer handles by device id; the tables grow with the ids.
 extern std::vector<AgsiTimerHandle> g_timerLM75AConv;
 extern std::vector<AgsiTimerHandle> g_timerLM75AWrite;
 // The value last read from or written to a "LM75A_TEMP_<id>" register.
 extern float g_lm75aTempValue;
 
-void LM75AConvTimerProc();
-void LM75AWriteTimerProc();
-void LM75ATempWatchProc();

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "base/Format.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "bus/DeviceDlgIds.h"
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
@@ -22,11 +22,20 @@ AgsiTimerHandle g_timerPCA8581Write = 0;
 
 namespace {
 
-void WriteTimerExpired(CSerialEeprom* current, AgsiTimerHandle timer)
+void WriteTimerExpired(CSerialEeprom* newest, AgsiTimerHandle timer)
 {
     g_hostFuncs.AgsiSetTimer(timer, AGSI_TIMER_STOP);
-    if (current != nullptr)
-        current->CompleteWrite();
+    if (newest != nullptr)
+        newest->CompleteWrite();
+}
+
+// The timer about to be replaced would never reach the older instance: its
+// running cycle ends now.
+CSerialEeprom*& EndCycleOfOlder(CSerialEeprom*& newest)
+{
+    if (newest != nullptr)
+        newest->CompleteWrite();
+    return newest;
 }
 
 const EepromVariant kM24C08 = {
@@ -82,7 +91,7 @@ void PCA8581WriteTimerProc()
 // ---------------------------------------------------------------------------
 // CSerialMemory
 
-CSerialMemory::CSerialMemory(CDeviceDlg* wnd, int offsetDigits)
+CSerialMemory::CSerialMemory(CChipWindow* wnd, int offsetDigits)
     : CChipModel(wnd), m_nOffsetDigits(offsetDigits)
 {
 }
@@ -141,35 +150,25 @@ void CSerialMemory::SetOffsetStatus(const std::string& text)
 // ---------------------------------------------------------------------------
 // CSerialEeprom
 
-CSerialEeprom::CSerialEeprom(CDeviceDlg* wnd, const EepromVariant& variant, CSerialEeprom*& current,
+CSerialEeprom::CSerialEeprom(CChipWindow* wnd, const EepromVariant& variant, CSerialEeprom*& newest,
                              AgsiTimerHandle& timer)
-    : CSerialMemory(wnd, variant.offsetDigits), m_variant(variant), m_current(current), m_timer(timer)
+    : CSerialMemory(wnd, variant.offsetDigits),
+      m_variant(variant),
+      m_newest(EndCycleOfOlder(newest), this),
+      m_timer(timer)
 {
-    // The timer about to be replaced would never reach the older instance:
-    // its running cycle ends now.
-    if (m_current != nullptr)
-        m_current->CompleteWrite();
-    m_current = this;
     m_timer = g_hostFuncs.AgsiCreateTimer(variant.writeTimerProc);
-}
-
-CSerialEeprom::~CSerialEeprom()
-{
-    // An older instance keeps its place when it goes: the newest still gets
-    // the timer.
-    if (m_current == this)
-        m_current = nullptr;
 }
 
 void CSerialEeprom::Reset()
 {
+    BeginReset();
     if (AllocateMemory() && !ReadPageSize()) {
         m_memory.clear();
         m_nMemSize = 0;
     }
     m_abPage.fill(0);
     m_abPageMark.fill(0);
-    m_tip.SetParentWnd(m_pWnd);
     CreateView();
 }
 
@@ -187,11 +186,9 @@ bool CSerialEeprom::ReadPageSize()
 std::string CSerialEeprom::CreateView()
 {
     const std::string text = Description(Format("%d Byte EEPROM", m_nMemSize));
-    if (m_bViewBuilt == 1)
+    if (!FirstViewBuild())
         return text;
-    m_bViewBuilt = 1;
-    AddInfoMenuItem();
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     const int h = w.m_nRowHeight;
     const int below = static_cast<int>(std::trunc(m_variant.rowsBelowMemoryView * h));
     const kit::Rect memory{5, 10, w.m_nRowWidth + 5, w.m_nRowsHeight + 10 - below};
@@ -202,7 +199,7 @@ std::string CSerialEeprom::CreateView()
     w.AddHexEdit(page, kPageView, m_abPage.data(), pageBytes, 0, 0);
     const PinInfo& wc = w.m_info.ADD1_Info;
     if (m_variant.writeControl && IsWired(wc)) {
-        w.AddLabel(ReadExtraLine(wc) ? "_WC: 1" : "_WC: 0", w.m_rcFreeRow, kWcLabel, 1);
+        w.AddLabel(LineLevelText("_WC", ReadExtraLine(wc)), w.m_rcFreeRow, kWcLabel, 1);
         m_bWcWired = 1;
         AddExtraLineTip(m_tip, kWcLabel, wc);
     }
@@ -215,13 +212,13 @@ bool CSerialEeprom::WriteInhibited()
     if (m_bWcWired == 0)
         return false;
     const bool high = ReadExtraLine(m_pWnd->m_info.ADD1_Info);
-    m_pWnd->SetLabelText(kWcLabel, high ? "_WC: 1" : "_WC: 0", 0);
+    m_pWnd->SetLabelText(kWcLabel, LineLevelText("_WC", high), 0);
     return high;
 }
 
 std::string CSerialEeprom::OnCommandByte()
 {
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     const int byte = w.m_byData;
     if (m_variant.wordAddressBytes == 2 && w.m_bCmdDone == 0) {
         // The high byte; the decoder hands the low byte here as well.
@@ -244,7 +241,7 @@ std::string CSerialEeprom::OnCommandByte()
 
 void CSerialEeprom::OnWriteByte()
 {
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     if (WriteInhibited()) {
         // Acknowledged and dropped, with everything buffered before it.
         w.m_bAckRequest = 1;
@@ -276,7 +273,7 @@ void CSerialEeprom::OnReadByte()
 
 void CSerialEeprom::OnStop()
 {
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     if (m_bPageDirty == 0)
         return;
     if (w.m_bBusy == 1) {
@@ -293,7 +290,7 @@ void CSerialEeprom::OnStop()
         DropPage();
         return;
     }
-    if (m_current == this && BeginWriteCycle(w, m_timer))
+    if (m_newest.IsNewest() && BeginWriteCycle(w, m_timer))
         return;
     CommitPage();
 }
@@ -334,11 +331,11 @@ void CSerialEeprom::RefreshViews()
 // ---------------------------------------------------------------------------
 // The three EEPROMs
 
-CDeviceM24C08::CDeviceM24C08(CDeviceDlg* wnd) : CSerialEeprom(wnd, kM24C08, g_pM24C08, g_timerM24C08Write) {}
+CDeviceM24C08::CDeviceM24C08(CChipWindow* wnd) : CSerialEeprom(wnd, kM24C08, g_pM24C08, g_timerM24C08Write) {}
 
-CDeviceM24C32::CDeviceM24C32(CDeviceDlg* wnd) : CSerialEeprom(wnd, kM24C32, g_pM24C32, g_timerM24C32Write) {}
+CDeviceM24C32::CDeviceM24C32(CChipWindow* wnd) : CSerialEeprom(wnd, kM24C32, g_pM24C32, g_timerM24C32Write) {}
 
-CDevicePCA8581::CDevicePCA8581(CDeviceDlg* wnd)
+CDevicePCA8581::CDevicePCA8581(CChipWindow* wnd)
     : CSerialEeprom(wnd, kPCA8581, g_pPCA8581, g_timerPCA8581Write)
 {
 }
@@ -348,22 +345,21 @@ void CDevicePCA8581::OnMouseOver(unsigned int) {}
 // ---------------------------------------------------------------------------
 // CDevicePCF8570
 
-CDevicePCF8570::CDevicePCF8570(CDeviceDlg* wnd) : CSerialMemory(wnd, 2) {}
+CDevicePCF8570::CDevicePCF8570(CChipWindow* wnd) : CSerialMemory(wnd, 2) {}
 
 // The view is built by the window's CreateView call that follows.
 void CDevicePCF8570::Reset()
 {
+    BeginReset();
     AllocateMemory();
 }
 
 std::string CDevicePCF8570::CreateView()
 {
     const std::string text = Description("256 Byte RAM");
-    if (m_bViewBuilt == 1)
+    if (!FirstViewBuild())
         return text;
-    m_bViewBuilt = 1;
-    AddInfoMenuItem();
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     const kit::Rect memory{5, 10, w.m_nRowWidth + 5, w.m_nRowsHeight - 15};
     w.AddHexEdit(memory, kMemoryView, m_memory.data(), m_nMemSize, 0, 0);
     return text;
@@ -376,7 +372,7 @@ std::string CDevicePCF8570::OnCommandByte()
 
 void CDevicePCF8570::OnWriteByte()
 {
-    CDeviceDlg& w = *m_pWnd;
+    CChipWindow& w = *m_pWnd;
     if (m_nAddress >= m_nMemSize)
         return;
     m_memory[static_cast<size_t>(m_nAddress)] = w.m_byData;

@@ -9,9 +9,9 @@
 // The three EEPROMs share one implementation; what sets them apart is data
 // (EepromVariant). With the window's "Real write time" box ticked, a
 // committing STOP starts a timed write cycle during which the chip
-// acknowledges no address. Host callbacks carry no context: each EEPROM type's
-// write timer serves its most recently created instance only, and only that
-// instance runs timed cycles (the others write at once).
+// acknowledges no address. Each EEPROM type's write timer serves its newest
+// instance only (NewestInstance.h), and only that instance runs timed cycles
+// (the others write at once).
 //
 // A chip database entry that gives no usable "MemSize" (1 to 65536) or, for
 // an EEPROM, "PageSize" (1 to 256, dividing MemSize) leaves the device
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "chips/ChipModel.h"
+#include "chips/NewestInstance.h"
 
 namespace memories {
 constexpr unsigned int kMemoryView = 4000;
@@ -40,7 +41,7 @@ constexpr int kMaxPageSize = 256;
 // The memory and the word-address counter that all four share.
 class CSerialMemory : public CChipModel {
 public:
-    CSerialMemory(CDeviceDlg* wnd, int offsetDigits);
+    CSerialMemory(CChipWindow* wnd, int offsetDigits);
 
     // The memory, zero-filled.
     const std::vector<uint8_t>& Memory() const { return m_memory; }
@@ -86,10 +87,9 @@ struct EepromVariant {
 
 class CSerialEeprom : public CSerialMemory {
 public:
-    // current and timer are the type's instance pointer and write timer.
-    CSerialEeprom(CDeviceDlg* wnd, const EepromVariant& variant, CSerialEeprom*& current,
+    // newest and timer are the type's newest instance and write timer.
+    CSerialEeprom(CChipWindow* wnd, const EepromVariant& variant, CSerialEeprom*& newest,
                   AgsiTimerHandle& timer);
-    ~CSerialEeprom() override;
 
     void Reset() override;
     void OnReadByte() override;
@@ -117,30 +117,30 @@ private:
     void RefreshViews();
 
     const EepromVariant& m_variant;
-    CSerialEeprom*& m_current;
+    NewestInstance<CSerialEeprom> m_newest;
     AgsiTimerHandle& m_timer;
 };
 
 class CDeviceM24C08 : public CSerialEeprom {
 public:
-    explicit CDeviceM24C08(CDeviceDlg* wnd);
+    explicit CDeviceM24C08(CChipWindow* wnd);
 };
 
 class CDeviceM24C32 : public CSerialEeprom {
 public:
-    explicit CDeviceM24C32(CDeviceDlg* wnd);
+    explicit CDeviceM24C32(CChipWindow* wnd);
 };
 
 class CDevicePCA8581 : public CSerialEeprom {
 public:
-    explicit CDevicePCA8581(CDeviceDlg* wnd);
+    explicit CDevicePCA8581(CChipWindow* wnd);
     // No tip.
     void OnMouseOver(unsigned int id) override;
 };
 
 class CDevicePCF8570 : public CSerialMemory {
 public:
-    explicit CDevicePCF8570(CDeviceDlg* wnd);
+    explicit CDevicePCF8570(CChipWindow* wnd);
 
     void Reset() override;
     void OnReadByte() override;

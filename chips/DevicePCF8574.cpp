@@ -2,7 +2,7 @@
 
 #include "base/Format.h"
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/ExpanderPorts.h"
 #include "chips/ExtraLine.h"
 #include "chips/VirtualRegister.h"
@@ -10,30 +10,15 @@
 
 CDevicePCF8574* g_pPCF8574 = nullptr;
 
-void PCF8574IoWatchProc()
-{
-    if (g_pPCF8574 != nullptr)
-        g_pPCF8574->OnVtregChanged();
-}
-
 using namespace pcf8574;
 
-CDevicePCF8574::CDevicePCF8574(CDeviceDlg* wnd) : CChipModel(wnd)
-{
-    g_pPCF8574 = this;
-}
-
-CDevicePCF8574::~CDevicePCF8574()
-{
-    g_pPCF8574 = nullptr;
-}
+CDevicePCF8574::CDevicePCF8574(CChipWindow* wnd) : CChipModel(wnd) {}
 
 void CDevicePCF8574::Reset()
 {
+    BeginReset();
     m_byLatch = 0xFF;
     m_byReference = 0xFF;
-    m_pWnd->m_bCmdAck = 0;
-    m_tip.SetParentWnd(m_pWnd);
     m_bWriting = 0;
     CreateView();
     DefineVtregs();
@@ -42,14 +27,12 @@ void CDevicePCF8574::Reset()
 void CDevicePCF8574::DefineVtregs()
 {
     m_hIoVtreg = DefineWatchedVtreg(Format("PCF8574_IO_%d", m_pWnd->m_nId), AGSI_VTR_BYTE, 0xFF,
-                                    PCF8574IoWatchProc);
+                                    ServeNewest<CDevicePCF8574, g_pPCF8574, &CDevicePCF8574::OnVtregChanged>);
 }
 
 std::string CDevicePCF8574::CreateView()
 {
-    if (m_bViewBuilt == 0) {
-        m_bViewBuilt = 1;
-        AddInfoMenuItem();
+    if (FirstViewBuild()) {
         const int h = m_pWnd->m_nRowHeight;
         expander::BuildPortBlock(*m_pWnd, {kLatchLabel, kPortLabels, kLatchEdit, kPinEdit, LatchBox(7),
                                            PinBox(7), kPortGroup, "Port 0", 10 + (3 * h) / 2, 10, 5 * h});
@@ -59,7 +42,7 @@ std::string CDevicePCF8574::CreateView()
                          kTipTextColor);
         const PinInfo& add1 = m_pWnd->m_info.ADD1_Info;
         if (IsWired(add1)) {
-            m_pWnd->AddLabel("Interrupt: 1", m_pWnd->m_rcFreeRow, kInterruptLabel, 1);
+            m_pWnd->AddLabel(LineLevelText("Interrupt", true), m_pWnd->m_rcFreeRow, kInterruptLabel, 1);
             AddExtraLineTip(m_tip, kInterruptLabel, add1);
         }
     }

@@ -5,8 +5,7 @@
 // device's first extra line is wired, goes low while the pins differ from
 // what the master last wrote.
 //
-// Host callbacks carry no context: the watch of the pin register serves the
-// most recently created instance only (g_pPCF8574).
+// The watch of the pin register serves the newest instance (NewestInstance.h).
 #pragma once
 
 #include <agsi/agsi.h>
@@ -15,6 +14,10 @@
 #include <string>
 
 #include "chips/ChipModel.h"
+#include "chips/NewestInstance.h"
+
+class CDevicePCF8574;
+extern CDevicePCF8574* g_pPCF8574;
 
 // The controls of its device window.
 namespace pcf8574 {
@@ -30,8 +33,7 @@ constexpr unsigned int PinBox(int bit) { return 4019 - bit; }
 
 class CDevicePCF8574 : public CChipModel {
 public:
-    explicit CDevicePCF8574(CDeviceDlg* wnd);
-    ~CDevicePCF8574() override;
+    explicit CDevicePCF8574(CChipWindow* wnd);
 
     std::string OnEditValue(unsigned int id, std::string text) override;
     void OnCheckButton(unsigned int id, int state) override;
@@ -43,7 +45,7 @@ public:
 
     // Defines, writes and watches the pin register.
     void DefineVtregs();
-    // The host wrote the pin register (through PCF8574IoWatchProc).
+    // The host wrote the pin register (through its watch).
     void OnVtregChanged();
     // The pin value as the pin boxes show it.
     uint8_t ReadPins();
@@ -56,7 +58,7 @@ public:
 
 private:
     void JudgeInterrupt(unsigned pins);
+
+    NewestInstance<CDevicePCF8574> m_newest{g_pPCF8574, this};
 };
 
-extern CDevicePCF8574* g_pPCF8574;
-void PCF8574IoWatchProc();

@@ -2,19 +2,13 @@
 
 #include "base/Format.h"
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "bus/DeviceDlgIds.h"
 #include "chips/ExpanderPorts.h"
 #include "chips/ExtraLine.h"
 #include "chips/VirtualRegister.h"
 
 CDevicePCF8575* g_pPCF8575 = nullptr;
-
-void PCF8575IoWatchProc()
-{
-    if (g_pPCF8575 != nullptr)
-        g_pPCF8575->OnVtregChanged();
-}
 
 using namespace pcf8575;
 
@@ -24,23 +18,14 @@ std::string UpperByte(unsigned value) { return Format("0x%02X", value & 0xFF); }
 
 }  // namespace
 
-CDevicePCF8575::CDevicePCF8575(CDeviceDlg* wnd) : CChipModel(wnd)
-{
-    g_pPCF8575 = this;
-}
-
-CDevicePCF8575::~CDevicePCF8575()
-{
-    g_pPCF8575 = nullptr;
-}
+CDevicePCF8575::CDevicePCF8575(CChipWindow* wnd) : CChipModel(wnd) {}
 
 // The controls are built by the window's CreateView call that follows.
 void CDevicePCF8575::Reset()
 {
+    BeginReset();
     m_nLatch = 0xFFFF;
     m_nReference = 0xFFFF;
-    m_pWnd->m_bCmdAck = 0;
-    m_tip.SetParentWnd(m_pWnd);
     m_bWriting = 0;
     m_bMsbNext = 1;
     DefineVtregs();
@@ -49,14 +34,12 @@ void CDevicePCF8575::Reset()
 void CDevicePCF8575::DefineVtregs()
 {
     m_hIoVtreg = DefineWatchedVtreg(Format("PCF8575_IO_%d", m_pWnd->m_nId), AGSI_VTR_WORD, 0xFFFF,
-                                    PCF8575IoWatchProc);
+                                    ServeNewest<CDevicePCF8575, g_pPCF8575, &CDevicePCF8575::OnVtregChanged>);
 }
 
 std::string CDevicePCF8575::CreateView()
 {
-    if (m_bViewBuilt == 0) {
-        m_bViewBuilt = 1;
-        AddInfoMenuItem();
+    if (FirstViewBuild()) {
         const int h = m_pWnd->m_nRowHeight;
         expander::BuildPortBlock(*m_pWnd, {kPortLabels, kPortLabels, kLatchEditHigh, kPinEditHigh,
                                            LatchBox(15), PinBox(15), kPortGroups, "Port 0", 10 + (3 * h) / 2, 10, 5 * h});
@@ -70,7 +53,7 @@ std::string CDevicePCF8575::CreateView()
                          kTipTextColor);
         const PinInfo& add1 = m_pWnd->m_info.ADD1_Info;
         if (IsWired(add1)) {
-            m_pWnd->AddLabel("Interrupt: 1", m_pWnd->m_rcFreeRow, kInterruptLabel, 0);
+            m_pWnd->AddLabel(LineLevelText("Interrupt", true), m_pWnd->m_rcFreeRow, kInterruptLabel, 0);
             AddExtraLineTip(m_tip, kInterruptLabel, add1);
         }
     }

@@ -2,8 +2,7 @@
 // master writes) and Port 1 (bits 7..0, the second). Reads return Port 1.
 // The pin register "PCF8575_IO_<id>" holds all 16 pins.
 //
-// Host callbacks carry no context: the watch of the pin register serves the
-// most recently created instance only (g_pPCF8575).
+// The watch of the pin register serves the newest instance (NewestInstance.h).
 #pragma once
 
 #include <agsi/agsi.h>
@@ -12,6 +11,10 @@
 #include <string>
 
 #include "chips/ChipModel.h"
+#include "chips/NewestInstance.h"
+
+class CDevicePCF8575;
+extern CDevicePCF8575* g_pPCF8575;
 
 // The controls of its device window. Port 0 is bits 15..8, Port 1 bits 7..0.
 namespace pcf8575 {
@@ -28,8 +31,7 @@ constexpr unsigned int PinBox(int bit) { return bit >= 8 ? 4028 - bit : 4036 - b
 
 class CDevicePCF8575 : public CChipModel {
 public:
-    explicit CDevicePCF8575(CDeviceDlg* wnd);
-    ~CDevicePCF8575() override;
+    explicit CDevicePCF8575(CChipWindow* wnd);
 
     std::string OnEditValue(unsigned int id, std::string text) override;
     void OnCheckButton(unsigned int id, int state) override;
@@ -41,7 +43,7 @@ public:
 
     // Defines, writes and watches the pin register.
     void DefineVtregs();
-    // The host wrote the pin register (through PCF8575IoWatchProc).
+    // The host wrote the pin register (through its watch).
     void OnVtregChanged();
     // The 16 pins as the pin boxes show them.
     unsigned ReadPins();
@@ -60,7 +62,7 @@ private:
     // Set while the model rewrites both pin edits with a value it has just
     // settled: their change notifications are its own echo, not new input.
     bool m_bShowingPins = false;
+
+    NewestInstance<CDevicePCF8575> m_newest{g_pPCF8575, this};
 };
 
-extern CDevicePCF8575* g_pPCF8575;
-void PCF8575IoWatchProc();

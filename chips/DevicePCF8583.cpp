@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Format.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "bus/DeviceDlgIds.h"
 #include "chips/ChipParams.h"
 #include "chips/ExtraLine.h"
@@ -17,17 +17,13 @@ AgsiTimerHandle g_timerPCF8583Tick = 0;
 AgsiTimerHandle g_timerPCF8583Second = 0;
 uint64_t g_pcf8583OscoStamp = 0;
 
-void PCF8583TickTimerProc()
-{
-    if (g_pPCF8583 != nullptr)
-        g_pPCF8583->OnTickTimer();
-}
+namespace {
 
-void PCF8583SecondTimerProc()
-{
-    if (g_pPCF8583 != nullptr)
-        g_pPCF8583->OnSecondTimer();
-}
+// A host callback of the clock: the method on the newest instance.
+template <auto Method>
+constexpr AgsiCallback Serve = ServeNewest<CDevicePCF8583, g_pPCF8583, Method>;
+
+}  // namespace
 
 // One reaction per host state, whether the register or the pin was written.
 void PCF8583OscoWatchProc()
@@ -36,24 +32,53 @@ void PCF8583OscoWatchProc()
     if (now == g_pcf8583OscoStamp)
         return;
     g_pcf8583OscoStamp = now;
-    if (g_pPCF8583 != nullptr)
-        g_pPCF8583->OnOscoChanged();
+    Serve<&CDevicePCF8583::OnOscoChanged>();
 }
 
 namespace {
 
-// Control/status register 0.
+// Control/status: stop counting, hold the last count for reads, the
+// function mode, the alarm enable and the two flags.
 constexpr uint8_t kStop = 0x80;
 constexpr uint8_t kHold = 0x40;
+constexpr uint8_t kModeBits = 0x30;
+constexpr uint8_t kEventOrTestMode = 0x20;  // both clock modes have it clear
+constexpr uint8_t kEventMode = 0x20;        // the mode bits of the event counter
 constexpr uint8_t kAlarmEnable = 0x04;
 constexpr uint8_t kAlarmFlag = 0x02;
 constexpr uint8_t kTimerFlag = 0x01;
-// Alarm control register 8.
+
+// Hours: the 12-hour format, the PM flag in it, the BCD hours in each format.
+constexpr uint8_t k12HourFormat = 0x80;
+constexpr uint8_t kPm = 0x40;
+constexpr uint8_t kFormatBits = k12HourFormat | kPm;
+constexpr uint8_t kHoursBits = 0x3F;
+constexpr uint8_t k12HoursBits = 0x1F;
+
+// Year/date: the year 0 to 3 (0 a leap year) above the BCD date.
+constexpr uint8_t kYearBits = 0xC0;
+constexpr int kYearShift = 6;
+constexpr uint8_t kDateBits = 0x3F;
+
+// Weekday/month: the weekday above the BCD month.
+constexpr uint8_t kWeekdayBits = 0xE0;
+constexpr uint8_t kMonthBits = 0x1F;
+
+// Alarm control: the interrupt enables, the timer alarm, the clock alarm
+// kind (the count alarm in event mode) and the timer's unit.
 constexpr uint8_t kAlarmInt = 0x80;
 constexpr uint8_t kTimerAlarm = 0x40;
+constexpr int kClockAlarmShift = 4;
 constexpr uint8_t kTimerInt = 0x08;
+constexpr uint8_t kTimerUnitBits = 0x07;
 
-const char* const kRegisterTexts[16] = {
+enum ClockAlarm : int { kNoAlarm, kDailyAlarm, kWeekdayAlarm, kDatedAlarm };
+// In event mode the daily alarm's bits ask for the count alarm.
+constexpr int kCountAlarm = kDailyAlarm;
+
+int Year(uint8_t yearDate) { return yearDate >> kYearShift; }
+
+const char* const kRegisterTexts[kRegisterCount] = {
     "Cmd : 0x00 (Control/status)       ", "Cmd : 0x01 (Set msec )            ",
     "Cmd : 0x02 (Set sec  )            ", "Cmd : 0x03 (Set min  )            ",
     "Cmd : 0x04 (Set hours)            ", "Cmd : 0x05 (Set date)             ",
@@ -79,20 +104,27 @@ bool BcdStep(uint8_t& value, int maxTens)
     return false;
 }
 
-int ClockAlarmKind(const uint8_t* regs) { return (regs[8] >> 4) & 0x03; }
+int ClockAlarmKind(const uint8_t* regs) { return (regs[kAlarmControl] >> kClockAlarmShift) & 0x03; }
+
+// The clock's or the alarm's time from the four registers that start at its
+// hundredths; the 12-hour format adds AM or PM.
+std::string TimeText(const uint8_t* hundredths)
+{
+    auto digits = [hundredths](int reg) { return CDevicePCF8583::BcdToInt(hundredths[reg - kHundredths]); };
+    const uint8_t hours = hundredths[kHours - kHundredths];
+    std::string text = Format("%02d.%02d.%02d.%02d", CDevicePCF8583::BcdToInt(hours & kHoursBits), digits(kMinutes),
+                              digits(kSeconds), digits(kHundredths));
+    if ((hours & k12HourFormat) != 0)
+        text += (hours & kPm) != 0 ? " (PM)" : " (AM)";
+    return text;
+}
 
 }  // namespace
 
-CDevicePCF8583::CDevicePCF8583(CDeviceDlg* wnd) : CChipModel(wnd)
+CDevicePCF8583::CDevicePCF8583(CChipWindow* wnd) : CChipModel(wnd)
 {
-    m_regs[5] = 0x01;  // date 1, year 0
-    m_regs[6] = 0x01;  // month 1, weekday 0
-    g_pPCF8583 = this;
-}
-
-CDevicePCF8583::~CDevicePCF8583()
-{
-    g_pPCF8583 = nullptr;
+    m_regs[kYearDate] = 0x01;      // date 1, year 0
+    m_regs[kWeekdayMonth] = 0x01;  // month 1, weekday 0
 }
 
 std::string CDevicePCF8583::OnEditValue(unsigned int /*id*/, std::string /*text*/)
@@ -102,14 +134,13 @@ std::string CDevicePCF8583::OnEditValue(unsigned int /*id*/, std::string /*text*
 
 void CDevicePCF8583::Reset()
 {
-    m_pWnd->m_bCmdAck = 0;
+    BeginReset();
     m_nAddress = 0;
     // No RAM without a usable "MemSize"; the registers answer all the same.
     // Bytes past word address 255 could never be reached, so none are kept.
     const int memSize = IntChipParam(*m_pWnd, "MemSize").value_or(0);
     m_pRam.assign(size_t(std::clamp(memSize, 0, kAddressEnd - m_nViewBase)), 0);
     m_nViewLength = std::min(240, RamSize());
-    m_tip.SetParentWnd(m_pWnd);
     CreateView();
     DefineVtregs();
     StartTimers();
@@ -117,7 +148,37 @@ void CDevicePCF8583::Reset()
 
 int CDevicePCF8583::AddressEnd() const
 {
-    return std::clamp(m_nViewBase + RamSize(), 16, kAddressEnd);
+    return std::clamp(m_nViewBase + RamSize(), int(kRegisterCount), kAddressEnd);
+}
+
+bool CDevicePCF8583::EventMode() const
+{
+    return (Control() & kModeBits) == kEventMode;
+}
+
+bool CDevicePCF8583::AlarmEnabled() const
+{
+    return (Control() & kAlarmEnable) != 0;
+}
+
+bool CDevicePCF8583::ClockRuns() const
+{
+    return (Control() & (kStop | kEventOrTestMode)) == 0;
+}
+
+bool CDevicePCF8583::EventsCount() const
+{
+    return (Control() & (kStop | kModeBits)) == kEventMode;
+}
+
+bool CDevicePCF8583::TimerCounts() const
+{
+    return (Control() & kEventOrTestMode) == 0 && AlarmEnabled();
+}
+
+int CDevicePCF8583::TimerUnit() const
+{
+    return AlarmControl() & kTimerUnitBits;
 }
 
 uint8_t* CDevicePCF8583::RamByte(int address)
@@ -136,23 +197,22 @@ void CDevicePCF8583::StartTimers()
     const float r = StatesPerMs();
     m_nTickStates = int(r * 10);
     m_nSecondStates = int(r * 1000);
-    g_timerPCF8583Tick = g_hostFuncs.AgsiCreateTimer(PCF8583TickTimerProc);
+    g_timerPCF8583Tick = g_hostFuncs.AgsiCreateTimer(Serve<&CDevicePCF8583::OnTickTimer>);
     g_hostFuncs.AgsiSetTimer(g_timerPCF8583Tick, uint32_t(m_nTickStates));
-    g_timerPCF8583Second = g_hostFuncs.AgsiCreateTimer(PCF8583SecondTimerProc);
+    g_timerPCF8583Second = g_hostFuncs.AgsiCreateTimer(Serve<&CDevicePCF8583::OnSecondTimer>);
     g_hostFuncs.AgsiSetTimer(g_timerPCF8583Second, uint32_t(m_nSecondStates));
 }
 
 void CDevicePCF8583::OnTickTimer()
 {
-    const uint8_t runMode = m_regs[0] & 0xB0;
-    if (runMode == 0x00 || runMode == 0x10)
+    if (ClockRuns())
         AdvanceClock(1);
     g_hostFuncs.AgsiSetTimer(g_timerPCF8583Tick, uint32_t(m_nTickStates));
 }
 
 void CDevicePCF8583::OnSecondTimer()
 {
-    if ((m_regs[0] & kAlarmEnable) == 0 && !EventMode())
+    if (!AlarmEnabled() && !EventMode())
         ToggleInt();
     g_hostFuncs.AgsiSetTimer(g_timerPCF8583Second, uint32_t(m_nSecondStates));
 }
@@ -174,7 +234,7 @@ void CDevicePCF8583::ToggleInt()
     if (!IsWired(line))
         return;
     DriveExtraLine(line, m_nIntLevel == 1);
-    m_pWnd->SetLabelText(kIntLabel, m_nIntLevel == 1 ? "_INT: 1" : "_INT: 0", 1);
+    m_pWnd->SetLabelText(kIntLabel, LineLevelText("_INT", m_nIntLevel == 1), 1);
 }
 
 void CDevicePCF8583::AssertInt()
@@ -191,7 +251,7 @@ void CDevicePCF8583::ReleaseInt()
 
 void CDevicePCF8583::OnOscoChanged()
 {
-    if ((m_regs[0] & 0xB0) != 0x20)
+    if (!EventsCount())
         return;
     const PinInfo& line = m_pWnd->m_info.ADD2_Info;
     // The pin is read only for a wired SFR line: an unwired line's address 0
@@ -205,7 +265,7 @@ void CDevicePCF8583::OnOscoChanged()
     m_nOscoLevel = level;
     if (level == 1)
         AdvanceClock(1);
-    m_pWnd->SetLabelText(kOscoLabel, level == 1 ? "OSCO: 1" : "OSCO: 0", 1);
+    m_pWnd->SetLabelText(kOscoLabel, LineLevelText("OSCO", level == 1), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -215,81 +275,83 @@ void CDevicePCF8583::AdvanceClock(int tick)
 {
     uint8_t* r = m_regs;
     const bool eventMode = EventMode();
-    const bool counted = tick == 1 && (r[0] & kStop) == 0;
+    const bool counted = tick == 1 && (Control() & kStop) == 0;
     if (counted)
-        ++r[1];
-    bool carry = BcdStep(r[1], 9);
+        ++r[kHundredths];
+    bool carry = BcdStep(r[kHundredths], 9);
     if (counted)
         TimerTickFor(1);
     if (carry) {
-        ++r[2];
-        carry = BcdStep(r[2], eventMode ? 9 : 5);
+        ++r[kSeconds];
+        carry = BcdStep(r[kSeconds], eventMode ? 9 : 5);
         TimerTickFor(2);
     }
     if (carry) {
-        ++r[3];
-        carry = BcdStep(r[3], eventMode ? 9 : 5);
+        ++r[kMinutes];
+        carry = BcdStep(r[kMinutes], eventMode ? 9 : 5);
         TimerTickFor(3);
     }
     bool dayCarry = false;
     if (carry) {
-        ++r[4];
+        ++r[kHours];
         StepHours(dayCarry);
         TimerTickFor(4);
     }
-    if (eventMode && (r[0] & kAlarmEnable) != 0 && ClockAlarmKind(r) == 1)
+    if (eventMode && AlarmEnabled() && ClockAlarmKind(r) == kCountAlarm)
         CheckCountAlarm();
     m_pWnd->SetLabelText(kTimeLine, eventMode ? FormatCount() : FormatTime(), 1);
     if (dayCarry)
         DayCarry();
     m_pWnd->SetLabelText(kTimerLine,
-                         TimerUnit() != 0 ? Format("Counter: %02d", BcdToInt(r[7])) : "Counter: (disabled)", 1);
+                         TimerUnit() != 0 ? Format("Counter: %02d", BcdToInt(r[kTimer])) : "Counter: (disabled)",
+                         1);
     m_pWnd->SetLabelText(kAlarmLine, FormatAlarm(), 1);
     if (eventMode) {
         m_pWnd->SetLabelText(kDateLine, "", 1);
     } else {
         m_pWnd->SetLabelText(kDateLine, FormatDate(), 1);
-        if ((r[0] & kAlarmEnable) != 0)
+        if (AlarmEnabled())
             CheckClockAlarm();
     }
-    m_pWnd->SetLabelText(kControlLine, Format("Ctrl: 0x%02x", r[0]), 1);
+    m_pWnd->SetLabelText(kControlLine, Format("Ctrl: 0x%02x", Control()), 1);
 }
 
-// The timer counts in the clock modes with the alarm enabled, at its unit.
+// unit: 1 hundredths, 2 seconds, 3 minutes, 4 hours, as the alarm control
+// register's timer function numbers them.
 void CDevicePCF8583::TimerTickFor(int unit)
 {
-    if ((m_regs[0] & 0x20) == 0 && (m_regs[0] & kAlarmEnable) != 0 && TimerUnit() == unit)
+    if (TimerCounts() && TimerUnit() == unit)
         TimerTick();
 }
 
-// Register 4 after its increment: hours, or in event mode the carries out of
-// the count. There the timer flag marks register 4 passing 99, as the timer
-// counting once per million events overflows.
+// The hours register after its increment: hours, or in event mode the
+// carries out of the count. There the timer flag marks the register passing
+// 99, as the timer counting once per million events overflows.
 void CDevicePCF8583::StepHours(bool& dayCarry)
 {
-    uint8_t& h = m_regs[4];
+    uint8_t& h = m_regs[kHours];
     if (EventMode()) {
-        if (BcdStep(h, 9) && (m_regs[0] & kAlarmEnable) != 0) {
-            m_regs[0] |= kTimerFlag;
-            if ((m_regs[8] & kTimerInt) != 0)
+        if (BcdStep(h, 9) && AlarmEnabled()) {
+            m_regs[kControlStatus] |= kTimerFlag;
+            if ((AlarmControl() & kTimerInt) != 0)
                 AssertInt();
         }
         return;
     }
     if ((h & 0x0F) > 9)
-        h = uint8_t((h & 0xC0) | ((((h >> 4) & 0x03) + 1) & 0x03) << 4);
-    if ((h & 0x80) != 0) {
-        if ((h & 0x3F) == 0x12) {
-            if ((h & 0x40) != 0) {
-                h &= uint8_t(~0x40);  // midnight
+        h = uint8_t((h & kFormatBits) | ((((h >> 4) & 0x03) + 1) & 0x03) << 4);
+    if ((h & k12HourFormat) != 0) {
+        if ((h & kHoursBits) == 0x12) {
+            if ((h & kPm) != 0) {
+                h &= uint8_t(~kPm);  // midnight
                 dayCarry = true;
             } else {
-                h |= 0x40;  // noon
+                h |= kPm;  // noon
             }
         }
-        if ((h & 0x1F) == 0x13)
-            h = uint8_t((h & 0xC0) | 0x01);
-    } else if ((h & 0x3F) == 0x24) {
+        if ((h & k12HoursBits) == 0x13)
+            h = uint8_t((h & kFormatBits) | 0x01);
+    } else if ((h & kHoursBits) == 0x24) {
         h = 0x00;
         dayCarry = true;
     }
@@ -298,51 +360,52 @@ void CDevicePCF8583::StepHours(bool& dayCarry)
 // Next date; the weekday bits are the master's and stay.
 void CDevicePCF8583::DayCarry()
 {
-    uint8_t& yearDate = m_regs[5];
-    uint8_t& weekdayMonth = m_regs[6];
-    uint8_t date = uint8_t((yearDate & 0x3F) + 1);
+    uint8_t& yearDate = m_regs[kYearDate];
+    uint8_t& weekdayMonth = m_regs[kWeekdayMonth];
+    uint8_t date = uint8_t((yearDate & kDateBits) + 1);
     if ((date & 0x0F) > 9)
         date = uint8_t((date & 0x30) + 0x10);
-    yearDate = uint8_t((yearDate & 0xC0) | (date & 0x3F));
+    yearDate = uint8_t((yearDate & kYearBits) | (date & kDateBits));
 
-    const uint8_t month = weekdayMonth & 0x1F;
+    // The months in BCD.
+    const uint8_t month = weekdayMonth & kMonthBits;
     int length = 31;
     if (month == 0x02)
-        length = (yearDate >> 6) == 0 ? 29 : 28;
+        length = Year(yearDate) == 0 ? 29 : 28;
     else if (month == 0x04 || month == 0x06 || month == 0x09 || month == 0x11)
         length = 30;
-    if (BcdToInt(yearDate & 0x3F) <= length)
+    if (BcdToInt(yearDate & kDateBits) <= length)
         return;
 
-    yearDate = uint8_t((yearDate & 0xC0) | 0x01);
+    yearDate = uint8_t((yearDate & kYearBits) | 0x01);
     uint8_t next = uint8_t(month + 1);
     if ((next & 0x0F) > 9)
         next = uint8_t((next & 0x10) + 0x10);
-    weekdayMonth = uint8_t((weekdayMonth & 0xE0) | (next & 0x1F));
-    if ((weekdayMonth & 0x1F) > 0x12) {
-        weekdayMonth = uint8_t((weekdayMonth & 0xE0) | 0x01);
-        const int year = ((yearDate >> 6) + 1) & 0x03;
-        yearDate = uint8_t((year << 6) | (yearDate & 0x3F));
+    weekdayMonth = uint8_t((weekdayMonth & kWeekdayBits) | (next & kMonthBits));
+    if ((weekdayMonth & kMonthBits) > 0x12) {
+        weekdayMonth = uint8_t((weekdayMonth & kWeekdayBits) | 0x01);
+        const int year = (Year(yearDate) + 1) & 0x03;
+        yearDate = uint8_t((year << kYearShift) | (yearDate & kDateBits));
     }
 }
 
 void CDevicePCF8583::TimerTick()
 {
-    uint8_t& timer = m_regs[7];
+    uint8_t& timer = m_regs[kTimer];
     ++timer;
     if (BcdStep(timer, 9)) {
-        m_regs[0] |= kTimerFlag;
-        if ((m_regs[8] & kTimerInt) != 0)
+        m_regs[kControlStatus] |= kTimerFlag;
+        if ((AlarmControl() & kTimerInt) != 0)
             AssertInt();
     }
-    if ((m_regs[8] & kTimerAlarm) != 0 && timer == m_regs[15])
+    if ((AlarmControl() & kTimerAlarm) != 0 && timer == m_regs[kAlarmTimer])
         RaiseAlarmFlag();
 }
 
 void CDevicePCF8583::RaiseAlarmFlag()
 {
-    m_regs[0] |= kAlarmFlag;
-    if ((m_regs[8] & kAlarmInt) != 0)
+    m_regs[kControlStatus] |= kAlarmFlag;
+    if ((AlarmControl() & kAlarmInt) != 0)
         AssertInt();
 }
 
@@ -350,20 +413,22 @@ void CDevicePCF8583::CheckClockAlarm()
 {
     const uint8_t* r = m_regs;
     const int kind = ClockAlarmKind(r);
-    if (kind == 0)
+    if (kind == kNoAlarm)
         return;
-    bool match = std::equal(r + 1, r + 5, r + 9);
-    if (kind == 2)
-        match = match && (r[6] & 0xE0) == (r[14] & 0xE0);
-    if (kind == 3)
-        match = match && (r[5] & 0x3F) == (r[13] & 0x3F) && (r[6] & 0x1F) == (r[14] & 0x1F);
+    bool match = std::equal(r + kHundredths, r + kHours + 1, r + kAlarmHundredths);
+    if (kind == kWeekdayAlarm)
+        match = match && (r[kWeekdayMonth] & kWeekdayBits) == (r[kAlarmMonth] & kWeekdayBits);
+    if (kind == kDatedAlarm)
+        match = match && (r[kYearDate] & kDateBits) == (r[kAlarmDate] & kDateBits) &&
+                (r[kWeekdayMonth] & kMonthBits) == (r[kAlarmMonth] & kMonthBits);
     if (match)
         RaiseAlarmFlag();
 }
 
+// The count's six digits against the alarm's.
 void CDevicePCF8583::CheckCountAlarm()
 {
-    if (std::equal(m_regs + 1, m_regs + 4, m_regs + 9))
+    if (std::equal(m_regs + kHundredths, m_regs + kMinutes + 1, m_regs + kAlarmHundredths))
         RaiseAlarmFlag();
 }
 
@@ -377,48 +442,42 @@ int CDevicePCF8583::BcdToInt(uint8_t value)
 
 std::string CDevicePCF8583::FormatTime()
 {
-    const uint8_t* r = m_regs;
-    std::string text = Format("Time: %02d.%02d.%02d.%02d", BcdToInt(r[4] & 0x3F), BcdToInt(r[3]), BcdToInt(r[2]),
-                              BcdToInt(r[1]));
-    if ((r[4] & 0x80) != 0)
-        text += (r[4] & 0x40) != 0 ? " (PM)" : " (AM)";
-    return text;
+    return "Time: " + TimeText(m_regs + kHundredths);
 }
 
 std::string CDevicePCF8583::FormatCount()
 {
-    return Format("Count: %02d%02d%02d", BcdToInt(m_regs[3]), BcdToInt(m_regs[2]), BcdToInt(m_regs[1]));
+    const uint8_t* r = m_regs;
+    return Format("Count: %02d%02d%02d", BcdToInt(r[kMinutes]), BcdToInt(r[kSeconds]), BcdToInt(r[kHundredths]));
 }
 
 std::string CDevicePCF8583::FormatDate()
 {
-    return Format("Date: %02d.%02d.%02d", BcdToInt(m_regs[5] & 0x3F), BcdToInt(m_regs[6] & 0x1F), m_regs[5] >> 6);
+    const uint8_t* r = m_regs;
+    return Format("Date: %02d.%02d.%02d", BcdToInt(r[kYearDate] & kDateBits), BcdToInt(r[kWeekdayMonth] & kMonthBits),
+                  Year(r[kYearDate]));
 }
 
 std::string CDevicePCF8583::FormatAlarm()
 {
     const uint8_t* r = m_regs;
     if (EventMode()) {
-        if (ClockAlarmKind(r) != 1)
+        if (ClockAlarmKind(r) != kCountAlarm)
             return {};
-        return Format("Count alarm: %02d%02d%02d", BcdToInt(r[11]), BcdToInt(r[10]), BcdToInt(r[9]));
+        return Format("Count alarm: %02d%02d%02d", BcdToInt(r[kAlarmMinutes]), BcdToInt(r[kAlarmSeconds]),
+                      BcdToInt(r[kAlarmHundredths]));
     }
-    if (ClockAlarmKind(r) != 0) {
-        std::string text = Format("Alarm time: %02d.%02d.%02d.%02d", BcdToInt(r[12] & 0x3F), BcdToInt(r[11]),
-                                  BcdToInt(r[10]), BcdToInt(r[9]));
-        if ((r[12] & 0x80) != 0)
-            text += (r[12] & 0x40) != 0 ? " (PM)" : " (AM)";
-        return text;
-    }
-    if ((r[0] & 0x20) == 0 && (r[0] & kAlarmEnable) != 0 && (r[8] & kTimerAlarm) != 0)
-        return Format("Alarm counter: %02d", BcdToInt(r[15]));
+    if (ClockAlarmKind(r) != kNoAlarm)
+        return "Alarm time: " + TimeText(r + kAlarmHundredths);
+    if (TimerCounts() && (AlarmControl() & kTimerAlarm) != 0)
+        return Format("Alarm counter: %02d", BcdToInt(r[kAlarmTimer]));
     return {};
 }
 
 void CDevicePCF8583::ShowAlarmControl()
 {
-    const char* format = (m_regs[0] & kAlarmEnable) != 0 ? "Alarm Ctrl: 0x%02x" : "Alarm Ctrl: 0x%02x (disabled)";
-    m_pWnd->SetLabelText(kAlarmControlLine, Format(format, m_regs[8]), 1);
+    const char* format = AlarmEnabled() ? "Alarm Ctrl: 0x%02x" : "Alarm Ctrl: 0x%02x (disabled)";
+    m_pWnd->SetLabelText(kAlarmControlLine, Format(format, AlarmControl()), 1);
 }
 
 void CDevicePCF8583::ShowOffset(int address)
@@ -439,9 +498,9 @@ std::string CDevicePCF8583::OnCommandByte()
     m_pWnd->m_bCmdDone = 1;
     m_pWnd->m_bCmdAck = 1;
     m_nAddress = m_pWnd->m_byData;
-    if ((m_regs[0] & kHold) == 0)
+    if ((Control() & kHold) == 0)
         m_bHoldValid = 0;
-    if (m_nAddress < 16)
+    if (m_nAddress < kRegisterCount)
         return kRegisterTexts[m_nAddress];
     return Format("offset: 0x%02x", m_nAddress);
 }
@@ -450,39 +509,40 @@ void CDevicePCF8583::OnWriteByte()
 {
     const uint8_t byte = m_pWnd->m_byData;
     const int a = m_nAddress;
-    if ((m_regs[0] & kHold) == 0)
+    if ((Control() & kHold) == 0)
         m_bHoldValid = 0;
     if (a >= AddressEnd()) {
         ShowOffset(a);  // neither stored nor acknowledged; the address stays
         return;
     }
-    if (a == 0) {
-        if ((m_regs[0] & kTimerFlag) != 0 && (byte & kTimerFlag) == 0 && (m_regs[8] & kTimerInt) != 0)
+    if (a == kControlStatus) {
+        const uint8_t old = Control();
+        if ((old & kTimerFlag) != 0 && (byte & kTimerFlag) == 0 && (AlarmControl() & kTimerInt) != 0)
             ReleaseInt();
-        if ((m_regs[0] & kAlarmFlag) != 0 && (byte & kAlarmFlag) == 0 && (m_regs[8] & kAlarmInt) != 0)
+        if ((old & kAlarmFlag) != 0 && (byte & kAlarmFlag) == 0 && (AlarmControl() & kAlarmInt) != 0)
             ReleaseInt();
-        m_regs[0] = byte;
+        m_regs[kControlStatus] = byte;
         if ((byte & kHold) != 0) {
-            std::copy(m_regs, m_regs + 8, m_hold);
+            std::copy(m_regs, m_regs + kAlarmControl, m_hold);
             m_bHoldValid = 1;
         } else {
             m_bHoldValid = 0;
         }
-        m_pWnd->SetLabelText(kControlLine, Format("Ctrl: 0x%02x", m_regs[0]), 1);
+        m_pWnd->SetLabelText(kControlLine, Format("Ctrl: 0x%02x", Control()), 1);
         ShowAlarmControl();
         AdvanceClock(0);
-    } else if (a <= 7) {
+    } else if (a < kAlarmControl) {
         m_regs[a] = byte;
         AdvanceClock(0);
-    } else if (a == 8) {
-        m_regs[8] = byte;
-        if (uint8_t* ram = RamByte(8))
+    } else if (a == kAlarmControl) {
+        m_regs[kAlarmControl] = byte;
+        if (uint8_t* ram = RamByte(kAlarmControl))
             *ram = byte;
         RefreshRamView();
         ShowAlarmControl();
         AdvanceClock(0);
     } else {
-        if (a <= 15) {
+        if (a < kRegisterCount) {
             m_regs[a] = byte;
             AdvanceClock(0);
         }
@@ -500,8 +560,8 @@ void CDevicePCF8583::OnReadByte()
     const int a = m_nAddress;
     if (a >= AddressEnd())
         return;  // no byte: the master reads 0x00
-    if (a == 0 || a >= 8) {
-        if (a <= 15) {
+    if (a == kControlStatus || a >= kAlarmControl) {
+        if (a < kRegisterCount) {
             m_pWnd->m_byData = m_regs[a];
         } else {
             m_pWnd->m_byData = *RamByte(a);
@@ -509,7 +569,7 @@ void CDevicePCF8583::OnReadByte()
         }
     } else {
         if (m_bHoldValid == 0) {
-            std::copy(m_regs, m_regs + 8, m_hold);
+            std::copy(m_regs, m_regs + kAlarmControl, m_hold);
             m_bHoldValid = 1;
         }
         m_pWnd->m_byData = m_hold[a];
@@ -522,9 +582,7 @@ void CDevicePCF8583::OnReadByte()
 
 std::string CDevicePCF8583::CreateView()
 {
-    if (m_bViewBuilt == 0) {
-        m_bViewBuilt = 1;
-        AddInfoMenuItem();
+    if (FirstViewBuild()) {
         const int half = m_pWnd->m_nRowWidth / 2;
         kit::Rect left{5, 10, 5 + half, 10 + m_pWnd->m_nRowHeight};
         auto addRow = [&](unsigned int leftId, const std::string& leftText, unsigned int rightId,
@@ -537,20 +595,20 @@ std::string CDevicePCF8583::CreateView()
         };
         addRow(kTimeLine, FormatTime(), kTimerLine, "Counter: (disabled)");
         addRow(kDateLine, FormatDate(), kAlarmLine, FormatAlarm());
-        addRow(kControlLine, Format("Ctrl: 0x%02x", m_regs[0]), kAlarmControlLine,
-               Format("Alarm Ctrl: 0x%02x (disabled)", m_regs[8]));
+        addRow(kControlLine, Format("Ctrl: 0x%02x", Control()), kAlarmControlLine,
+               Format("Alarm Ctrl: 0x%02x (disabled)", AlarmControl()));
         const kit::Rect view{5, left.top, 5 + 2 * half, m_pWnd->m_nRowsHeight - 15};
         m_pWnd->AddHexEdit(view, kRamView, m_pRam.data(), m_nViewLength, m_nViewBase, 0);
 
         const PinInfo& intLine = m_pWnd->m_info.ADD1_Info;
         if (IsWired(intLine)) {
-            m_pWnd->AddLabel("_INT: 1", m_pWnd->m_rcFreeRow, kIntLabel, 1);
+            m_pWnd->AddLabel(LineLevelText("_INT", true), m_pWnd->m_rcFreeRow, kIntLabel, 1);
             m_nIntLevel = 1;
             AddExtraLineTip(m_tip, kIntLabel, intLine);
         }
         const PinInfo& oscoLine = m_pWnd->m_info.ADD2_Info;
         if (IsWired(oscoLine)) {
-            m_pWnd->AddLabel("OSCO: 1", m_pWnd->m_rcFreeRow, kOscoLabel, 0);
+            m_pWnd->AddLabel(LineLevelText("OSCO", true), m_pWnd->m_rcFreeRow, kOscoLabel, 0);
             if (oscoLine.SFR == 1)
                 g_hostFuncs.AgsiSetWatchOnSFR(uint32_t(oscoLine.Address.val), PCF8583OscoWatchProc, 1);
             m_nOscoLevel = 1;

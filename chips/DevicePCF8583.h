@@ -7,8 +7,7 @@
 // INT goes to the register "PCF8583_INT_<id>" and, when wired, to the first
 // extra line; OSCO comes from "PCF8583_OSCO_<id>" or the second extra line.
 //
-// Host callbacks carry no context: the timers and the OSCO watch serve the
-// most recently created instance only (g_pPCF8583).
+// The timers and the OSCO watch serve the newest instance (NewestInstance.h).
 #pragma once
 
 #include <agsi/agsi.h>
@@ -18,6 +17,10 @@
 #include <vector>
 
 #include "chips/ChipModel.h"
+#include "chips/NewestInstance.h"
+
+class CDevicePCF8583;
+extern CDevicePCF8583* g_pPCF8583;
 
 // The controls of its device window.
 namespace pcf8583 {
@@ -32,12 +35,33 @@ constexpr unsigned int kIntLabel = 4007;
 constexpr unsigned int kOscoLabel = 4008;
 // The word address past the last byte of the chip.
 constexpr int kAddressEnd = 256;
+
+// The registers at word addresses 0 to 15. In event mode the hundredths,
+// seconds and minutes hold the count's six digits.
+enum Register : int {
+    kControlStatus,
+    kHundredths,
+    kSeconds,
+    kMinutes,
+    kHours,
+    kYearDate,
+    kWeekdayMonth,
+    kTimer,
+    kAlarmControl,
+    kAlarmHundredths,
+    kAlarmSeconds,
+    kAlarmMinutes,
+    kAlarmHours,
+    kAlarmDate,
+    kAlarmMonth,
+    kAlarmTimer,
+    kRegisterCount
+};
 }  // namespace pcf8583
 
 class CDevicePCF8583 : public CChipModel {
 public:
-    explicit CDevicePCF8583(CDeviceDlg* wnd);
-    ~CDevicePCF8583() override;
+    explicit CDevicePCF8583(CChipWindow* wnd);
 
     // The model creates no edits: "a".
     std::string OnEditValue(unsigned int id, std::string text) override;
@@ -62,7 +86,7 @@ public:
     void DefineVtregs();
     void StartTimers();
 
-    // The callbacks' work on the current instance.
+    // The callbacks' work on the newest instance.
     void OnTickTimer();
     void OnSecondTimer();
     void OnOscoChanged();
@@ -78,8 +102,10 @@ public:
     int m_nSecondStates = 0;
     AgsiVtrHandle m_hIntVtreg = 0;
     AgsiVtrHandle m_hOscoVtreg = 0;
-    uint8_t m_regs[16] = {};
-    uint8_t m_hold[8] = {};
+    uint8_t m_regs[pcf8583::kRegisterCount] = {};
+    // Registers 0 to 7 as reads see them: copied when hold is set, or at the
+    // first read of a transfer.
+    uint8_t m_hold[pcf8583::kAlarmControl] = {};
     int m_bHoldValid = 0;
     int m_nAddress = 0;
     std::vector<uint8_t> m_pRam;
@@ -89,10 +115,17 @@ public:
     int m_nOscoLevel = 1;
 
 private:
-    int Mode() const { return (m_regs[0] >> 4) & 0x03; }
-    bool EventMode() const { return Mode() == 2; }
-    bool ClockCounts() const { return (m_regs[0] & 0x20) == 0 && (m_regs[0] & 0x04) != 0; }
-    int TimerUnit() const { return m_regs[8] & 0x07; }
+    uint8_t Control() const { return m_regs[pcf8583::kControlStatus]; }
+    uint8_t AlarmControl() const { return m_regs[pcf8583::kAlarmControl]; }
+    bool EventMode() const;
+    bool AlarmEnabled() const;
+    // Not stopped, in one of the two clock modes: the 10 ms tick counts.
+    bool ClockRuns() const;
+    // Not stopped, in event mode: a rising OSCO edge counts.
+    bool EventsCount() const;
+    // A clock mode with the alarm enabled: the timer counts at its unit.
+    bool TimerCounts() const;
+    int TimerUnit() const;
     void TimerTickFor(int unit);
     void AssertInt();
     void ReleaseInt();
@@ -104,13 +137,12 @@ private:
     void RefreshRamView();
     // A byte of RAM for a word address, or null outside the RAM.
     uint8_t* RamByte(int address);
+
+    NewestInstance<CDevicePCF8583> m_newest{g_pPCF8583, this};
 };
 
-extern CDevicePCF8583* g_pPCF8583;
 extern AgsiTimerHandle g_timerPCF8583Tick;
 extern AgsiTimerHandle g_timerPCF8583Second;
 extern uint64_t g_pcf8583OscoStamp;
 
-void PCF8583TickTimerProc();
-void PCF8583SecondTimerProc();
 void PCF8583OscoWatchProc();

@@ -6,7 +6,7 @@
 
 #include "base/Format.h"
 #include "base/NumberText.h"
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/RegisterValue.h"
 #include "chips/VirtualRegister.h"
 #include "host/HostLink.h"
@@ -18,11 +18,9 @@ CDevicePCF8591* g_pPCF8591 = nullptr;
 
 namespace {
 
-void Notify(unsigned int id)
-{
-    if (g_pPCF8591 != nullptr)
-        g_pPCF8591->OnVtregChanged(id);
-}
+// The watch of the register of edit id: serves the newest instance.
+template <unsigned int id>
+constexpr AgsiCallback Watch = ServeNewest<CDevicePCF8591, g_pPCF8591, &CDevicePCF8591::OnVtregChanged, id>;
 
 constexpr uint8_t kOutputEnable = 0x40;
 constexpr uint8_t kAutoIncrement = 0x04;
@@ -55,13 +53,6 @@ std::string EditText(float value)
 
 }  // namespace
 
-void PCF8591Ain0WatchProc() { Notify(kAin0Edit); }
-void PCF8591Ain1WatchProc() { Notify(kAin1Edit); }
-void PCF8591Ain2WatchProc() { Notify(kAin2Edit); }
-void PCF8591Ain3WatchProc() { Notify(kAin3Edit); }
-void PCF8591VrefWatchProc() { Notify(kVrefEdit); }
-void PCF8591VagndWatchProc() { Notify(kVagndEdit); }
-
 uint8_t ConversionByte(float conversion)
 {
     if (!std::isfinite(conversion))
@@ -72,15 +63,7 @@ uint8_t ConversionByte(float conversion)
     return uint8_t(int(wrapped) & 0xFF);
 }
 
-CDevicePCF8591::CDevicePCF8591(CDeviceDlg* wnd) : CChipModel(wnd)
-{
-    g_pPCF8591 = this;
-}
-
-CDevicePCF8591::~CDevicePCF8591()
-{
-    g_pPCF8591 = nullptr;
-}
+CDevicePCF8591::CDevicePCF8591(CChipWindow* wnd) : CChipModel(wnd) {}
 
 void CDevicePCF8591::Reset()
 {
@@ -90,18 +73,15 @@ void CDevicePCF8591::Reset()
     m_fVagnd = 0.0f;
     for (float& ain : m_fAin)
         ain = 0.0f;
-    m_pWnd->m_bCmdAck = 0;
-    m_tip.SetParentWnd(m_pWnd);
+    BeginReset();
     CreateView();
     DefineVtregs();
 }
 
 std::string CDevicePCF8591::CreateView()
 {
-    if (m_bViewBuilt == 0) {
-        m_bViewBuilt = 1;
-        AddInfoMenuItem();
-        CDeviceDlg& wnd = *m_pWnd;
+    if (FirstViewBuild()) {
+        CChipWindow& wnd = *m_pWnd;
         const int h = wnd.m_nRowHeight;
         const int w = wnd.m_nRowWidth;
         const int half = h / 2;
@@ -174,9 +154,9 @@ void CDevicePCF8591::DefineVtregs()
         AddVtregTip(m_tip, r.tipId, name);
     }
     const std::pair<AgsiVtrHandle, AgsiCallback> watches[] = {
-        {m_hVrefVtreg, PCF8591VrefWatchProc}, {m_hVagndVtreg, PCF8591VagndWatchProc},
-        {m_hAinVtreg[0], PCF8591Ain0WatchProc}, {m_hAinVtreg[1], PCF8591Ain1WatchProc},
-        {m_hAinVtreg[2], PCF8591Ain2WatchProc}, {m_hAinVtreg[3], PCF8591Ain3WatchProc},
+        {m_hVrefVtreg, Watch<kVrefEdit>},   {m_hVagndVtreg, Watch<kVagndEdit>},
+        {m_hAinVtreg[0], Watch<kAin0Edit>}, {m_hAinVtreg[1], Watch<kAin1Edit>},
+        {m_hAinVtreg[2], Watch<kAin2Edit>}, {m_hAinVtreg[3], Watch<kAin3Edit>},
     };
     for (const auto& [handle, callback] : watches)
         g_hostFuncs.AgsiSetWatchOnVTR(handle, callback, 1);
@@ -194,7 +174,7 @@ std::string CDevicePCF8591::OnCommandByte()
 
 void CDevicePCF8591::ShowControl()
 {
-    CDeviceDlg& wnd = *m_pWnd;
+    CChipWindow& wnd = *m_pWnd;
     wnd.SetLabelText(kControlLabel, Format("Control Byte: 0x%02X", unsigned(m_byControl)), 0);
     wnd.SetLabelText(kAutoIncLabel, (m_byControl & kAutoIncrement) != 0 ? "AutoInc: ON" : "AutoInc: OFF", 0);
     wnd.SetLabelText(kChannelLabel, Format("Convertion: Channel %u", Channel(m_byControl)), 0);

@@ -4,8 +4,7 @@
 // voltages come from masked edits and from float registers that the model
 // keeps in step with them; the D/A output goes to "PCF8591_VDA_<id>".
 //
-// Host callbacks carry no context: the register watches serve the most
-// recently created instance only (g_pPCF8591).
+// The register watches serve the newest instance (NewestInstance.h).
 #pragma once
 
 #include <agsi/agsi.h>
@@ -14,6 +13,10 @@
 #include <string>
 
 #include "chips/ChipModel.h"
+#include "chips/NewestInstance.h"
+
+class CDevicePCF8591;
+extern CDevicePCF8591* g_pPCF8591;
 
 namespace pcf8591 {
 constexpr unsigned int kControlLabel = 4000;
@@ -40,8 +43,7 @@ constexpr unsigned int kVoltageGroup = 4023;
 
 class CDevicePCF8591 : public CChipModel {
 public:
-    explicit CDevicePCF8591(CDeviceDlg* wnd);
-    ~CDevicePCF8591() override;
+    explicit CDevicePCF8591(CChipWindow* wnd);
 
     std::string OnEditValue(unsigned int id, std::string text) override;
     void Reset() override;
@@ -79,16 +81,11 @@ private:
     std::string OutputText() const;
     float* FieldOf(unsigned int id);
     AgsiVtrHandle VtregOf(unsigned int id) const;
+
+    NewestInstance<CDevicePCF8591> m_newest{g_pPCF8591, this};
 };
 
 // The byte a conversion sends: its integer part, low 8 bits (a differential
 // -1 sends 0xFF); a conversion that is no number sends 0x00.
 uint8_t ConversionByte(float conversion);
 
-extern CDevicePCF8591* g_pPCF8591;
-void PCF8591Ain0WatchProc();
-void PCF8591Ain1WatchProc();
-void PCF8591Ain2WatchProc();
-void PCF8591Ain3WatchProc();
-void PCF8591VrefWatchProc();
-void PCF8591VagndWatchProc();

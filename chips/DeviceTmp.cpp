@@ -1,6 +1,6 @@
 #include "chips/DeviceTmp.h"
 
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 
 std::string CDeviceTmp::OnEditValue(unsigned int, std::string)
 {
@@ -9,7 +9,7 @@ std::string CDeviceTmp::OnEditValue(unsigned int, std::string)
 
 void CDeviceTmp::Reset()
 {
-    m_pWnd->m_bCmdAck = 0;
+    BeginReset();
 }
 
 void CDeviceTmp::OnReadByte() {}
@@ -24,6 +24,6 @@ std::string CDeviceTmp::OnCommandByte()
 
 std::string CDeviceTmp::CreateView()
 {
-    m_bViewBuilt = 1;
+    FirstViewBuild();  // no controls of its own
     return "Temperature Sensor";
 }

@@ -6,7 +6,7 @@
 
 class CDeviceTmp : public CChipModel {
 public:
-    explicit CDeviceTmp(CDeviceDlg* wnd) : CChipModel(wnd) {}
+    explicit CDeviceTmp(CChipWindow* wnd) : CChipModel(wnd) {}
 
     std::string OnEditValue(unsigned int id, std::string text) override;
     void Reset() override;

@@ -1,6 +1,6 @@
 #include "chips/ExpanderPorts.h"
 
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/ExtraLine.h"
 #include "host/HostLink.h"
 #include "kit/Controls.h"
@@ -17,7 +17,7 @@ bool IsBit(unsigned value, int bit) { return ((value >> bit) & 1u) != 0; }
 
 }  // namespace
 
-void BuildPortBlock(CDeviceDlg& wnd, const PortBlock& block)
+void BuildPortBlock(CChipWindow& wnd, const PortBlock& block)
 {
     const int h = wnd.m_nRowHeight;
     const int latchTop = block.latchTop;
@@ -54,7 +54,7 @@ void BuildPortBlock(CDeviceDlg& wnd, const PortBlock& block)
     wnd.AddCheckBox(block.groupText, r, block.groupId, 0, kit::bs::GroupBox);
 }
 
-unsigned ReadPinBoxes(CDeviceDlg& wnd, int bits, BoxId pinBox)
+unsigned ReadPinBoxes(CChipWindow& wnd, int bits, BoxId pinBox)
 {
     unsigned pins = 0;
     for (int bit = 0; bit < bits; ++bit)
@@ -63,7 +63,7 @@ unsigned ReadPinBoxes(CDeviceDlg& wnd, int bits, BoxId pinBox)
     return pins;
 }
 
-void ShowLatch(CDeviceDlg& wnd, unsigned latch, int bits, BoxId latchBox, BoxId pinBox)
+void ShowLatch(CChipWindow& wnd, unsigned latch, int bits, BoxId latchBox, BoxId pinBox)
 {
     for (int bit = 0; bit < bits; ++bit) {
         if (IsBit(latch, bit)) {
@@ -75,7 +75,7 @@ void ShowLatch(CDeviceDlg& wnd, unsigned latch, int bits, BoxId latchBox, BoxId 
     }
 }
 
-SettledPins SettlePins(CDeviceDlg& wnd, unsigned value, unsigned latch, int bits, BoxId pinBox)
+SettledPins SettlePins(CChipWindow& wnd, unsigned value, unsigned latch, int bits, BoxId pinBox)
 {
     SettledPins settled{value, false};
     for (int bit = 0; bit < bits; ++bit) {
@@ -90,20 +90,19 @@ SettledPins SettlePins(CDeviceDlg& wnd, unsigned value, unsigned latch, int bits
     return settled;
 }
 
-void JudgeInterrupt(CDeviceDlg& wnd, unsigned int labelId, bool inactive, uint64_t& stamp)
+void JudgeInterrupt(CChipWindow& wnd, unsigned int labelId, bool inactive, uint64_t& stamp)
 {
     const PinInfo& add1 = wnd.m_info.ADD1_Info;
     if (!IsWired(add1))
         return;
     const uint64_t now = HostStates();
+    wnd.SetLabelText(labelId, LineLevelText("Interrupt", inactive), 0);
     if (inactive) {
-        wnd.SetLabelText(labelId, "Interrupt: 1", 0);
         if (stamp != now) {
             wnd.SetAdd1Line(add1.MASK);
             stamp = now;
         }
     } else {
-        wnd.SetLabelText(labelId, "Interrupt: 0", 0);
         wnd.SetAdd1Line(0);
         stamp = now;
     }

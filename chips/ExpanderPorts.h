@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class CDeviceDlg;
+class CChipWindow;
 
 namespace expander {
 
@@ -27,17 +27,17 @@ struct PortBlock {
     int groupBottom;
 };
 
-void BuildPortBlock(CDeviceDlg& wnd, const PortBlock& block);
+void BuildPortBlock(CChipWindow& wnd, const PortBlock& block);
 
 // The id of the box of a port bit.
 using BoxId = unsigned int (*)(int bit);
 
 // The pins the boxes show: bit n set where the pin box of bit n is ticked.
-unsigned ReadPinBoxes(CDeviceDlg& wnd, int bits, BoxId pinBox);
+unsigned ReadPinBoxes(CChipWindow& wnd, int bits, BoxId pinBox);
 
 // The master wrote latch: the latch boxes show it, and the pin box of every
 // bit it holds low is unticked.
-void ShowLatch(CDeviceDlg& wnd, unsigned latch, int bits, BoxId latchBox, BoxId pinBox);
+void ShowLatch(CChipWindow& wnd, unsigned latch, int bits, BoxId latchBox, BoxId pinBox);
 
 struct SettledPins {
     unsigned pins;  // a pin is 1 only where the value and the latch are
@@ -45,13 +45,13 @@ struct SettledPins {
 };
 
 // Ticks the pin boxes as value settles against latch.
-SettledPins SettlePins(CDeviceDlg& wnd, unsigned value, unsigned latch, int bits, BoxId pinBox);
+SettledPins SettlePins(CChipWindow& wnd, unsigned value, unsigned latch, int bits, BoxId pinBox);
 
 // The interrupt output on the device's first extra line, when it is wired:
 // inactive ("Interrupt: 1", the line released at most once in a host state)
 // or active ("Interrupt: 0", the line pulled low every time). `stamp` is the
 // model's state count of its last line write.
-void JudgeInterrupt(CDeviceDlg& wnd, unsigned int labelId, bool inactive, uint64_t& stamp);
+void JudgeInterrupt(CChipWindow& wnd, unsigned int labelId, bool inactive, uint64_t& stamp);
 
 // The tip of a pin box: "VTREG:", then "<register>^<bit>".
 std::vector<std::string> PinTip(const std::string& registerName, const std::string& bit);

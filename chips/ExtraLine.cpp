@@ -5,6 +5,11 @@
 #include "bus/InfoTip.h"
 #include "host/HostLink.h"
 
+std::string LineLevelText(const std::string& name, bool high)
+{
+    return name + (high ? ": 1" : ": 0");
+}
+
 bool IsWired(const PinInfo& line)
 {
     return !line.SymbolName.empty();

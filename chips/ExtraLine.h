@@ -9,6 +9,9 @@
 
 class CInfoTip;
 
+// The text of a label that shows a line's level: "<name>: 1" or "<name>: 0".
+std::string LineLevelText(const std::string& name, bool high);
+
 // The set-up named a symbol for the line.
 bool IsWired(const PinInfo& line);
 

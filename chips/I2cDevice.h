@@ -5,7 +5,7 @@
 
 #include <string>
 
-class CDeviceDlg;
+class CChipWindow;
 
 class CI2cDevice {
 public:
@@ -39,4 +39,4 @@ public:
 
 // The chip model for a chip name (exact, case-sensitive match), or null
 // (ChipModelTable.cpp).
-CI2cDevice* CreateChipModel(const std::string& chipName, CDeviceDlg* wnd);
+CI2cDevice* CreateChipModel(const std::string& chipName, CChipWindow* wnd);

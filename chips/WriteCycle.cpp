@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "bus/DeviceDlg.h"
+#include "bus/ChipWindow.h"
 #include "chips/ChipParams.h"
 #include "host/HostLink.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 // The host states of the chip's "WriteTime": at least one, and never the
 // count that stops a timer. Nothing without a time of 1 ms or more.
-std::optional<uint32_t> WriteTimeStates(CDeviceDlg& wnd)
+std::optional<uint32_t> WriteTimeStates(CChipWindow& wnd)
 {
     const std::optional<int> ms = IntChipParam(wnd, "WriteTime");
     if (!ms || *ms < 1)
@@ -25,13 +25,13 @@ std::optional<uint32_t> WriteTimeStates(CDeviceDlg& wnd)
 
 }  // namespace
 
-void OfferWriteCycle(CDeviceDlg& wnd)
+void OfferWriteCycle(CChipWindow& wnd)
 {
     if (WriteTimeStates(wnd))
         wnd.OfferRealWriteTime("Real write time");
 }
 
-bool BeginWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer)
+bool BeginWriteCycle(CChipWindow& wnd, AgsiTimerHandle timer)
 {
     if (wnd.m_bRealWriteTime == 0 || wnd.m_bBusy != 0 || timer == 0)
         return false;
@@ -43,7 +43,7 @@ bool BeginWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer)
     return true;
 }
 
-bool EndWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer)
+bool EndWriteCycle(CChipWindow& wnd, AgsiTimerHandle timer)
 {
     const bool running = wnd.m_bBusy == 1;
     if (timer != 0)

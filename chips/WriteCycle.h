@@ -13,19 +13,19 @@
 
 #include <agsi/agsi.h>
 
-class CDeviceDlg;
+class CChipWindow;
 
 // Shows the window's "Real write time" box, unchecked until the user ticks
 // it, when the chip has a "WriteTime" of at least 1 ms.
-void OfferWriteCycle(CDeviceDlg& wnd);
+void OfferWriteCycle(CChipWindow& wnd);
 
 // At the STOP that starts a write: when the box is ticked, the window is not
 // busy and the chip has a "WriteTime" of at least 1 ms, marks the window busy
 // and arms the timer for that time. True when the cycle runs, so that the
 // write completes when the timer fires; false when it is to be done now.
-bool BeginWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer);
+bool BeginWriteCycle(CChipWindow& wnd, AgsiTimerHandle timer);
 
 // The cycle is over (its timer fired, or it was cut short): stops the timer
 // and clears the window's busy flag. True when a cycle was running, so that
 // its write completes now.
-bool EndWriteCycle(CDeviceDlg& wnd, AgsiTimerHandle timer);
+bool EndWriteCycle(CChipWindow& wnd, AgsiTimerHandle timer);

@@ -1,6 +1,7 @@
 // The helpers that chip models share: chip parameters, millisecond times as
-// host states, extra lines and their tips, watched virtual registers, and the
-// base class's usual answers.
+// host states, extra lines and their tips, watched virtual registers, the
+// newest-instance pointer of host callbacks, and the base class's usual
+// answers.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,12 +15,22 @@
 #include "chips/ChipParams.h"
 #include "chips/DevicePCF8574.h"
 #include "chips/ExtraLine.h"
+#include "chips/NewestInstance.h"
 #include "chips/VirtualRegister.h"
 #include "support/ModuleHost.h"
 
 namespace {
 
 using test::ModuleHost;
+
+struct Served;
+Served* g_pServed = nullptr;
+
+struct Served {
+    void Call(int step) { calls += step; }
+    int calls = 0;
+    NewestInstance<Served> newest{g_pServed, this};
+};
 
 class ChipHelpersTest : public ::testing::Test {
 protected:
@@ -169,6 +180,29 @@ TEST_F(ChipHelpersTest, BaseClassGivesTheUsualAnswers)
     model.m_tip.AddTip(pcf8574::kPinEdit, {"a tip"}, kTipBackColor, kTipTextColor);
     model.OnMouseOver(pcf8574::kPinEdit);
     EXPECT_EQ(model.m_tip.m_nShownId, pcf8574::kPinEdit);
+}
+
+// Each new instance becomes the newest; deleting an older one keeps the
+// newest served, deleting the newest leaves none.
+TEST(NewestInstance, AnOlderInstanceGoingLeavesTheNewestServed)
+{
+    constexpr AgsiCallback serve = ServeNewest<Served, g_pServed, &Served::Call, 1>;
+    auto oldest = std::make_unique<Served>();
+    auto older = std::make_unique<Served>();
+    auto newest = std::make_unique<Served>();
+    serve();
+    EXPECT_EQ(newest->calls, 1);
+    EXPECT_EQ(older->calls + oldest->calls, 0);
+
+    older.reset();
+    oldest.reset();
+    EXPECT_EQ(g_pServed, newest.get());
+    serve();
+    EXPECT_EQ(newest->calls, 2);
+
+    newest.reset();
+    EXPECT_EQ(g_pServed, nullptr);
+    serve();  // no instance: nothing is called
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // check reports when a text differs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
 #include "chips/PCF857xFixture.h"
+#include "kit/Dialog.h"
+#include "kit/HexView.h"
 #include "support/Files.h"
 #include "support/Golden.h"
 
@@ -59,6 +63,31 @@ TEST_F(GoldenTest, ADifferenceNamesItsFirstLineAndKeepsTheText)
     EXPECT_NE(message.find("actual: \"[4999] static \"extra\" @ 0,0 1,1\""), std::string::npos) << message;
     const char* bin = std::getenv("WENDRA_BIN_DIR");
     EXPECT_EQ(test::ReadAll(std::string(bin != nullptr ? bin : ".") + "/pcf8575-layout.txt"), text);
+}
+
+// A run of rows of one byte value, a short last row included, reads as one
+// line; every other row is shown whole, so the golden file still sees each
+// byte.
+TEST(Golden, HexRowsOfOneByteValueReadAsOneLine)
+{
+    kit::Dialog dlg;
+    kit::DialogTemplate t;
+    t.caption = "hex host";
+    t.cx = 200;
+    t.cy = 100;
+    dlg.setTemplate(t);
+    ASSERT_TRUE(dlg.createDialog());
+    kit::HexView hex;
+    ASSERT_TRUE(hex.create("", kit::ws::Child | kit::ws::Visible, {4, 4, 280, 100}, &dlg, 4005, 0));
+    std::vector<std::uint8_t> bytes(24, 0x00);
+    bytes[20] = 0x5A;
+    bytes.resize(43, 0xFF);
+    hex.setData(bytes.data(), bytes.size());
+
+    const std::string text = test::LayoutDump(dlg, 4005);
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "    0000  16 × 00\n"
+                                                "    0010  00 00 00 00 5A 00 00 00  ....Z...\n"
+                                                "    0018  19 × FF\n");
 }
 
 TEST(Golden, AMissingFileFailsWithHowToWriteIt)

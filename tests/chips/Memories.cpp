@@ -613,6 +613,24 @@ TEST_F(MemoryTest, OnlyTheNewestEepromOfATypeRunsTimedCycles)
     EXPECT_EQ(m_master.write(0xA0, {}), Acks{true});
 }
 
+// The older EEPROM deleted, the newest keeps the write timer and its timed
+// cycles.
+TEST_F(MemoryTest, DeletingAnOlderEepromLeavesTheNewestItsTimedCycles)
+{
+    Open(kM24C08);
+    CDeviceDlg* newest = Add("M24C08", 0xA8);
+    DeleteRow(0);
+    ASSERT_EQ(m_list->m_devices.size(), 1u);
+    m_dlg = newest;
+    TickRealWriteTime();
+    ASSERT_EQ(m_master.write(0xA8, {0x01, 0x11}), (Acks{true, true, true}));
+    EXPECT_EQ(newest->m_bBusy, 1) << "a timed cycle runs";
+    host().advanceStates(WriteCycleStates() + 1);
+    EXPECT_EQ(newest->m_bBusy, 0);
+    m_master.write(0xA8, {0x01});
+    EXPECT_EQ(m_master.read(0xA8, 1), Bytes{0x11});
+}
+
 // The example firmware's page writes with acknowledge polling: with the box
 // ticked every page keeps the chip busy for its WriteTime, the firmware polls
 // until the chip answers again, and the text reads back whole.

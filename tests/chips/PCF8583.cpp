@@ -279,6 +279,9 @@ TEST_F(PCF8583Test, HoursDayCarryAndCalendarSteps)
         {"30 Sep", 0x23, 0x30, 0x09, 0x00, 0x01, 0x10, "Time: 00.00.00.00", "Date: 01.10.00"},
         {"30 Nov", 0x23, 0x30, 0x11, 0x00, 0x01, 0x12, "Time: 00.00.00.00", "Date: 01.12.00"},
         {"30 Jan has a 31st", 0x23, 0x30, 0x01, 0x00, 0x31, 0x01, "Time: 00.00.00.00", "Date: 31.01.00"},
+        {"31 Dec year 0", 0x23, 0x31, 0x12, 0x00, 0x41, 0x01, "Time: 00.00.00.00", "Date: 01.01.01"},
+        {"31 Dec year 1", 0x23, 0x71, 0x12, 0x00, 0x81, 0x01, "Time: 00.00.00.00", "Date: 01.01.02"},
+        {"31 Dec year 2", 0x23, 0xB1, 0x12, 0x00, 0xC1, 0x01, "Time: 00.00.00.00", "Date: 01.01.03"},
         {"31 Dec year 3", 0x23, 0xF1, 0x12, 0x00, 0x01, 0x01, "Time: 00.00.00.00", "Date: 01.01.00"},
         {"09 h to 10 h", 0x09, 0x15, 0x03, 0x10, 0x15, 0x03, "Time: 10.00.00.00", "Date: 15.03.00"},
         {"12 h: 11 AM to 12 PM, same date", 0x91, 0x15, 0x03, 0xD2, 0x15, 0x03, "Time: 12.00.00.00 (PM)",
@@ -589,6 +592,38 @@ TEST_F(PCF8583Test, EventCountCarriesAndCountAlarm)
     EXPECT_EQ(m_chip->m_regs[0] & kAlarmFlag, 0) << "count 010100 is no match";
 }
 
+// The count alarm compares the count's six digits (registers 1 to 3) with
+// the alarm registers 9 to 11: the carries in register 4 and the alarm hours
+// take no part. The count steps from 123455 to 123456.
+TEST_F(PCF8583Test, CountAlarmComparesTheSixDigitsOnly)
+{
+    Open();
+    struct Case {
+        const char* name;
+        uint8_t carries;
+        uint8_t alarm[4];  // registers 9 to 12
+        bool fires;
+    };
+    const Case cases[] = {
+        {"six digits match; carries and alarm hours differ", 0x07, {0x56, 0x34, 0x12, 0x42}, true},
+        {"hundredths differ", 0x00, {0x57, 0x34, 0x12, 0x00}, false},
+        {"seconds differ", 0x00, {0x56, 0x35, 0x12, 0x00}, false},
+        {"minutes differ", 0x00, {0x56, 0x34, 0x13, 0x00}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(0x08, {0x90, c.alarm[0], c.alarm[1], c.alarm[2], c.alarm[3]});
+        Load(kEvent | kAlarmOn, {0x55, 0x34, 0x12, c.carries});
+        ASSERT_FALSE(IntAsserted());
+        Osco(0);
+        Osco(1);
+        EXPECT_EQ(Read(0x01, 4), (std::vector<uint8_t>{0x56, 0x34, 0x12, c.carries}));
+        EXPECT_EQ((Read(0x00, 1)[0] & kAlarmFlag) != 0, c.fires);
+        EXPECT_EQ(IntAsserted(), c.fires);
+        Write(0x00, {kStopped});  // clears the flag and releases INT
+    }
+}
+
 // In event mode the timer flag marks register 4 passing 99 (a hundred
 // million events), not every carry into it; the timer itself stands.
 TEST_F(PCF8583Test, EventModeTimerFlagWhenTheCarriesPass99)
@@ -704,6 +739,21 @@ TEST_F(PCF8583Test, OnlyTheNewestClockIsServed)
     Ticks(3);
     EXPECT_EQ(newest->m_regs[1], 0x03);
     EXPECT_EQ(m_chip->m_regs[1], 0x00);
+}
+
+// The older clock deleted, the newest keeps its timers.
+TEST_F(PCF8583Test, DeletingAnOlderClockLeavesTheNewestServed)
+{
+    Open();
+    CDeviceDlg* newer = Add(0xA2, false);
+    auto* newest = dynamic_cast<Chip*>(newer->m_pDevice);
+    ASSERT_NE(newest, nullptr);
+    DeleteRow(0);
+    ASSERT_EQ(m_list->m_devices.size(), 1u);
+    EXPECT_EQ(g_pPCF8583, newest);
+    Ticks(3);
+    EXPECT_EQ(m_master.write(0xA2, {0x01}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(m_master.read(0xA2, 1), std::vector<uint8_t>{0x03});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "bus/DeviceListDlg.h"
 #include "kit/Controls.h"
 #include "kit/TestSupport.h"
+#include "res/DeviceListMenu.h"
 #include "sim/Host.h"
 #include "support/I2cMaster.h"
 #include "support/ModuleHost.h"
@@ -59,6 +60,19 @@ protected:
         m_dlg = Add(chip, address, add1, add2);
         m_chip = dynamic_cast<Model*>(m_dlg->m_pDevice);
         ASSERT_NE(m_chip, nullptr) << chip;
+    }
+
+    // Deletes the device of a list row as the user does: "Delete" from the
+    // row's context menu.
+    void DeleteRow(int row)
+    {
+        m_list->moveWindow(40, 40, 900, 420);  // every row in view
+        const kit::Rect r = m_list->m_list.getItemRect(row);
+        const kit::Point at{r.left + 10, (r.top + r.bottom) / 2};
+        kit::test::ScopedPopupMenuHook hook([](const kit::Menu&, kit::Point) { return int(ID_DELETE_DEVICE); });
+        kit::test::moveMouse(m_list->m_list, at);
+        kit::test::rightClick(m_list->m_list, at);
+        kit::test::processEvents();
     }
 
     sim::Host& host() { return m_module.host(); }

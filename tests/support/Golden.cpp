@@ -1,10 +1,14 @@
 #include "support/Golden.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
+#include "base/Format.h"
+#include "kit/HexView.h"
 #include "kit/Inspect.h"
 #include "kit/Window.h"
 #include "support/Files.h"
@@ -35,6 +39,52 @@ std::string RectText(const kit::Rect& r)
     return out.str();
 }
 
+// The bytes of a hex view's row when they are all one value, or -1.
+int UniformRowByte(const kit::HexView& view, int row)
+{
+    const std::vector<std::uint8_t>& data = view.data();
+    const size_t perRow = size_t(view.bytesPerRow());
+    const size_t begin = size_t(row) * perRow;
+    if (begin >= data.size())
+        return -1;
+    const auto first = data.begin() + std::ptrdiff_t(begin);
+    const auto last = data.begin() + std::ptrdiff_t(std::min(data.size(), begin + perRow));
+    return std::all_of(first, last, [&](std::uint8_t b) { return b == *first; }) ? *first : -1;
+}
+
+// A hex view's rows as its dump indents them; a run of two or more rows that
+// hold one byte value reads as its first row's address and "<count> × <byte>".
+std::vector<std::string> HexRows(const kit::HexView& view)
+{
+    std::vector<std::string> rows;
+    const int count = view.rowCount();
+    for (int row = 0; row < count;) {
+        const int byte = UniformRowByte(view, row);
+        int end = row + 1;
+        while (byte >= 0 && end < count && UniformRowByte(view, end) == byte)
+            ++end;
+        if (end - row < 2) {
+            rows.push_back("  " + view.rowText(row));
+            row = end;
+            continue;
+        }
+        const std::string first = view.rowText(row);
+        const size_t bytes = std::min(view.data().size(), size_t(end) * size_t(view.bytesPerRow())) -
+                             size_t(row) * size_t(view.bytesPerRow());
+        rows.push_back("  " + first.substr(0, first.find("  ")) + Format("  %zu × %02X", bytes, unsigned(byte)));
+        row = end;
+    }
+    return rows;
+}
+
+// The lines of a control's dump after its first; a hex view's rows summed up.
+std::vector<std::string> DetailLines(const kit::Window& control, const std::vector<std::string>& lines)
+{
+    if (const auto* view = dynamic_cast<const kit::HexView*>(&control))
+        return HexRows(*view);
+    return {lines.begin() + 1, lines.end()};
+}
+
 }  // namespace
 
 std::string LayoutDump(const kit::Window& window, int firstId)
@@ -47,8 +97,8 @@ std::string LayoutDump(const kit::Window& window, int firstId)
         if (lines.empty())
             continue;
         out += lines[0] + RectText(window.screenToClient(control->getWindowRect())) + '\n';
-        for (size_t i = 1; i < lines.size(); ++i)
-            out += "  " + lines[i] + '\n';
+        for (const std::string& line : DetailLines(*control, lines))
+            out += "  " + line + '\n';
     }
     return out;
 }

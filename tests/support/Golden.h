@@ -14,7 +14,9 @@ namespace test {
 // One line per child control of window whose id is at least firstId, in
 // creation order: its text dump's first line followed by its rectangle in
 // the window's client coordinates, " @ left,top right,bottom"; further lines
-// of the control's dump (list rows, hex rows) follow indented.
+// of the control's dump (list rows, hex rows) follow indented. A run of two
+// or more hex rows that hold one byte value reads as one line: the first
+// row's address, then "<count> × <byte>" ("0000  4096 × 00").
 std::string LayoutDump(const kit::Window& window, int firstId);
 
 // Compares text with tests/golden/<name>. On a difference the text goes to
