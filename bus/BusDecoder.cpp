@@ -240,8 +240,11 @@ void EdgeDecoder::EndAck()
         w.m_nBusState = kBusCommand;
     } else if (w.m_nBusState == kBusAddress) {
         w.m_nBusState = kBusData;
-        if (w.m_pDevice)
+        if (w.m_pDevice) {
+            w.m_bReadStart = 1;
             w.m_pDevice->OnReadByte();
+            w.m_bReadStart = 0;
+        }
         SendBit();
     } else if (w.m_nBusState == kBusCommand) {
         if (w.m_bCmdDone == 1)

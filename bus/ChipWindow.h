@@ -36,6 +36,7 @@ public:
     int m_bRead = 0;          // the transfer reads
     int m_nBitCount = 0;      // bits of the byte under way
     int m_nBlockBits = 0;     // the address byte's block bits, as a word address
+    int m_bReadStart = 0;     // the byte asked for is the first of a read transfer
 
     // The services. The Add functions place a control in row and, with
     // nextRow 1, move row one row down.

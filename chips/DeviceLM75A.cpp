@@ -236,6 +236,9 @@ void CDeviceLM75A::OnWriteByte()
 
 void CDeviceLM75A::OnReadByte()
 {
+    // A read transfer starts with the MSB, also after a repeated START.
+    if (m_pWnd->m_bReadStart == 1)
+        m_bMsbNext = 1;
     uint8_t byte = 0;
     if (m_nPointer == kPointerConfig) {
         byte = m_byConfig;

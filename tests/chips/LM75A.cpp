@@ -302,6 +302,17 @@ TEST_F(LM75ATest, EveryReadTransferStartsWithTheMostSignificantByte)
     EXPECT_EQ(Read(2), (std::vector<uint8_t>{0x19, 0x80}));
     Write({3, 0x50});
     EXPECT_EQ(Read(2), (std::vector<uint8_t>{0x50, 0x00})) << "after a set-point write";
+
+    // A repeated START begins a new read transfer, without a STOP between.
+    Point(0);
+    m_master.start();
+    ASSERT_TRUE(m_master.writeByte(kAddress | 1));
+    EXPECT_EQ(m_master.readByte(true), 0x19);
+    m_master.repeatedStart();
+    ASSERT_TRUE(m_master.writeByte(kAddress | 1));
+    EXPECT_EQ(m_master.readByte(true), 0x19);
+    EXPECT_EQ(m_master.readByte(false), 0x80);
+    m_master.stop();
 }
 
 TEST_F(LM75ATest, PointerBytesAndTheirStatusTexts)
