@@ -249,4 +249,14 @@ int saveFile(const std::string& path, const std::string& text) {
     return error;
 }
 
+int appendFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(toNativeFileName(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                          0666);
+    if (fd < 0) return errno;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int error = writeAll(fd, text);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
 }  // namespace kit

@@ -43,4 +43,9 @@ int readFile(const std::string& path, std::size_t maxBytes, bool regularOnly,
 // replaced. A file that may not be written is refused. Gives 0 or the errno.
 int saveFile(const std::string& path, const std::string& text);
 
+// Appends text to the file at path (created when missing) and closes it, so
+// that the bytes have reached the file system when it returns. Does not wait
+// for the reader of a FIFO. Gives 0 or the errno of the open, write or close.
+int appendFile(const std::string& path, const std::string& text);
+
 }  // namespace kit

@@ -173,6 +173,15 @@ TEST_F(Runner, DeviceListOfTheProjectTalksToTheFirmware) {
     EXPECT_TRUE(contains(windows, "TMP_DEVICE")) << windows;
 }
 
+// A log that cannot be written fails the run and says why on stderr.
+TEST_F(Runner, ALogOnAFullDiskFailsTheRun) {
+    const Outcome run =
+        runSimulator({"--headless", example(), "--command", "Log >/dev/full", "--command", "dir vtreg", "--for", "0.1"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(contains(run.err, "Log: cannot write /dev/full (No space left on device); logging stopped [OK]"))
+        << run.err;
+}
+
 // What the offscreen platform cannot do (raise a window) is no message for
 // the user: a run with several devices, their windows shown, keeps its
 // stderr for what the user must read.
