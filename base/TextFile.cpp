@@ -19,8 +19,17 @@ std::string WithoutLineEnd(std::string line)
 
 int ReadTextLines(const std::string& path, const std::function<void(std::string)>& onLine)
 {
+    return ReadTextLinesWhile(path, [&](std::string line) {
+        onLine(std::move(line));
+        return true;
+    });
+}
+
+int ReadTextLinesWhile(const std::string& path, const std::function<bool(std::string)>& onLine)
+{
     std::string line;
     bool lineTooLong = false;
+    bool stopped = false;
     const int error = kit::readFile(path, kMaxTextFileBytes, false, [&](const char* data, size_t size) {
         for (const char* end = data + size; data < end;) {
             const char* newline = static_cast<const char*>(std::memchr(data, '\n', static_cast<size_t>(end - data)));
@@ -31,15 +40,17 @@ int ReadTextLines(const std::string& path, const std::function<void(std::string)
             line.append(data, stop);
             if (!newline)
                 break;
-            onLine(WithoutLineEnd(std::move(line)));
+            stopped = !onLine(WithoutLineEnd(std::move(line)));
             line.clear();
+            if (stopped)
+                return false;
             data = newline + 1;
         }
         return true;
     });
     if (lineTooLong)
         return EFBIG;
-    if (error != 0)
+    if (error != 0 || stopped)
         return error;
     if (!line.empty())
         onLine(WithoutLineEnd(std::move(line)));

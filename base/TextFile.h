@@ -18,6 +18,9 @@ constexpr size_t kMaxTextLineBytes = size_t{16} << 20;
 // one line exceeds its limit (then the lines read so far have been handed on,
 // and no more). Opening does not wait for the writer of a FIFO.
 int ReadTextLines(const std::string& path, const std::function<void(std::string)>& onLine);
+// The same, but onLine gives false to stop the reading after that line (the
+// result is then 0 and the file is closed).
+int ReadTextLinesWhile(const std::string& path, const std::function<bool(std::string)>& onLine);
 
 // The rules before a line is taken apart: every blank goes, an empty line
 // and one that begins with "//" are skipped (false), the first ';' goes and

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "bus/DeviceDlg.h"
+#include "base/Format.h"
 #include "bus/DeviceListDlg.h"
 #include "kit/Services.h"
 #include "res/DeviceListMenu.h"
@@ -103,6 +104,11 @@ void CDeviceListDlg::OnRClickList(const kit::NotifyData& data)
 // A new device starts on the bus lines of the device added last.
 void CDeviceListDlg::OnAddDevice()
 {
+    if (m_devices.size() >= kMaxDevices) {
+        kit::messageBox(Format("The device list holds %d devices, as many as it can; delete one to add another.",
+                               static_cast<int>(m_devices.size())));
+        return;
+    }
     std::string scl;
     std::string sda;
     if (!m_devices.empty()) {
@@ -200,7 +206,10 @@ DeviceEntry* CDeviceListDlg::DeviceOfRow(int row)
 
 int CDeviceListDlg::ReadSetupFile(std::string path)
 {
-    return ReadSetupFileDevices(path, [this](const DeviceInfo& device) { AddDevice(device); });
+    const SetupRead read =
+        ReadSetupFileDevices(path, m_devices.size(), [this](const DeviceInfo& device) { AddDevice(device); });
+    m_bFileCut = read == SetupRead::Cut;
+    return read == SetupRead::Whole ? 1 : 0;
 }
 
 int CDeviceListDlg::WriteSetupFile(std::string path)
@@ -221,10 +230,17 @@ void CDeviceListDlg::OnFileLoad()
 
 void CDeviceListDlg::OnFileSave()
 {
-    if (m_strFile.empty())
+    if (m_bFileCut) {
+        // The list lacks the devices of the file that found no room.
+        kit::messageBox(Format("%s was read only in part; saving the list there would drop its other devices. "
+                               "Choose another file.",
+                               m_strFile.c_str()));
         SaveAs();
-    else
+    } else if (m_strFile.empty()) {
+        SaveAs();
+    } else {
         WriteSetupFile(m_strFile);
+    }
 }
 
 void CDeviceListDlg::OnFileSaveAs()
@@ -239,6 +255,7 @@ int CDeviceListDlg::SaveAs()
     if (dialog.doModal() != kit::IdOk)
         return 0;
     m_strFile = dialog.getPathName();
+    m_bFileCut = false;
     setWindowText(FileTitle(m_strFile));
     WriteSetupFile(m_strFile);
     return 1;

@@ -33,7 +33,7 @@ public:
     void SendCloseMessage();
 
     // Adds one device: its row, its line watches, its window and its
-    // "I2C_SDA_%d" register.
+    // "I2C_SDA_%d" register. The callers keep the list within kMaxDevices.
     void AddDevice(DeviceInfo d);
     // The State column of the first row whose ID column reads id.
     void SetDeviceState(int id, std::string_view text);
@@ -106,6 +106,9 @@ public:
     ChipDatabase m_chips;
     CDeviceListCtrl m_list{this};
     bool m_bSetupFileShown = false;  // the first show has read m_strFile
+    // m_strFile held more devices than the list had room for: a Save there
+    // would drop the rest.
+    bool m_bFileCut = false;
 
 private:
     // The first row whose ID column reads as each number, as of the list's

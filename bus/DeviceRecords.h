@@ -1,10 +1,17 @@
 // Plain value records of a simulated device and the port lines it is wired to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class CDeviceDlg;
+
+// The most devices the device list holds: each of the 128 seven-bit
+// addresses on each of the 16 buses that the 8051's 32 port pins make when
+// every bus has its own pair. A device window costs a few hundred kilobytes,
+// so the bound also keeps a runaway set-up file from taking the memory.
+constexpr size_t kMaxDevices = 16 * 128;
 
 // The answer of one host symbol lookup.
 struct AddressInfo {

@@ -77,6 +77,16 @@ void ReportRefusedLines(const std::string& path, const std::vector<size_t>& line
     kit::messageBox(Format(what, LineList(lines).c_str(), path.c_str(), static_cast<int>(kMaxSetupText)));
 }
 
+// A file-error box: the set-up could not be read whole, which a run without
+// a person reports in its exit status.
+void ReportDeviceBound(const std::string& path, size_t stopLine, size_t added)
+{
+    kit::fileErrorBox(Format("The device list holds at most %d devices: %d devices of %s were added, and "
+                             "the reading stopped at line %d, where the next one begins. The file is unchanged.",
+                             static_cast<int>(kMaxDevices), static_cast<int>(added), path.c_str(),
+                             static_cast<int>(stopLine)));
+}
+
 }  // namespace
 
 std::string SetupFileBlock(const DeviceInfo& device)
@@ -123,33 +133,45 @@ uint32_t ParseSetupDecimal(const std::string& text)
     return negative ? 0u - value : value;
 }
 
-SetupFileReader::SetupFileReader(AddDeviceFn addDevice)
-    : m_addDevice(std::move(addDevice)), m_record(EmptyRecord())
+SetupFileReader::SetupFileReader(AddDeviceFn addDevice, size_t room)
+    : m_addDevice(std::move(addDevice)), m_room(room), m_record(EmptyRecord())
 {
 }
 
-void SetupFileReader::ReadLine(std::string line)
+bool SetupFileReader::ReadLine(std::string line)
 {
+    if (m_stopLine != 0)
+        return false;
     ++m_lineNumber;
     if (!CleanLine(line))
-        return;
+        return true;
     if (IsSectionLine(line)) {
         ReadSection(SectionName(line));
-        return;
+        return m_stopLine == 0;
     }
     const size_t colon = line.find(':');
-    if (colon == std::string::npos)
-        return;
-    ReadKey(line.substr(0, colon), line.substr(colon + 1));
+    if (colon != std::string::npos)
+        ReadKey(line.substr(0, colon), line.substr(colon + 1));
+    return true;
+}
+
+void SetupFileReader::HandOn()
+{
+    m_addDevice(m_record);
+    ++m_added;
 }
 
 void SetupFileReader::ReadSection(const std::string& name)
 {
     if (name == "SCL_Info") {
         if (m_started)
-            m_addDevice(m_record);
+            HandOn();
+        m_started = m_added < m_room;
+        if (!m_started) {
+            m_stopLine = m_lineNumber;
+            return;
+        }
         m_section = 0;
-        m_started = true;
     } else if (name == "SDA_Info") {
         m_section = 1;
     } else if (name == "ADD1_Info") {
@@ -223,21 +245,25 @@ void SetupFileReader::ReadText(std::string& field, const std::string& value)
 void SetupFileReader::Finish()
 {
     if (m_started)
-        m_addDevice(m_record);
+        HandOn();
     m_started = false;
 }
 
-int ReadSetupFileDevices(const std::string& path, const SetupFileReader::AddDeviceFn& addDevice)
+SetupRead ReadSetupFileDevices(const std::string& path, size_t listed, const SetupFileReader::AddDeviceFn& addDevice)
 {
-    SetupFileReader reader(addDevice);
-    const int error = ReadTextLines(path, [&](std::string line) { reader.ReadLine(std::move(line)); });
+    SetupFileReader reader(addDevice, listed < kMaxDevices ? kMaxDevices - listed : 0);
+    const int error = ReadTextLinesWhile(path, [&](std::string line) { return reader.ReadLine(std::move(line)); });
     if (error != 0)
         ReportFileError(error, path);
     else
         reader.Finish();
+    if (reader.StopLine() != 0)
+        ReportDeviceBound(path, reader.StopLine(), reader.Added());
     if (!reader.RefusedLines().empty())
         ReportRefusedLines(path, reader.RefusedLines());
-    return error == 0 ? 1 : 0;
+    if (error != 0)
+        return SetupRead::Failed;
+    return reader.StopLine() != 0 ? SetupRead::Cut : SetupRead::Whole;
 }
 
 int WriteSetupFileDevices(const std::string& path, const std::vector<DeviceInfo>& devices)

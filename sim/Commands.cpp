@@ -1,9 +1,11 @@
 #include "sim/Commands.h"
 
 #include "kit/Files.h"
+#include "kit/Services.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <strings.h>
 
@@ -46,12 +48,17 @@ CommandResult CommandInterpreter::execute(std::string_view line) {
     CommandResult result;
     const std::string_view command = trim(line);
     if (command.empty()) return result;
+    dispatch(command, result);
+    writeLog(result);
+    return result;
+}
 
+void CommandInterpreter::dispatch(std::string_view command, CommandResult& result) {
     if (const size_t eq = command.find('='); eq != std::string_view::npos) {
         const std::string_view name = trim(command.substr(0, eq));
         if (isPlainName(name)) {
             assign(name, trim(command.substr(eq + 1)), result);
-            return result;
+            return;
         }
     }
     auto [word, rest] = firstWord(command);
@@ -72,7 +79,23 @@ CommandResult CommandInterpreter::execute(std::string_view line) {
     } else {
         fail("unknown command: " + printable(command), result);
     }
-    return result;
+}
+
+// A command's output goes to the log in one write, checked once the bytes
+// are in the file: a full disk or /dev/full stops the log with the message
+// box of a file error (stderr and exit 1 in a run without a person).
+void CommandInterpreter::writeLog(CommandResult& result) {
+    std::string text;
+    text.swap(logPending_);
+    if (!logFile_ || text.empty()) return;
+    const int error = kit::appendFile(*logFile_, text);
+    if (error == 0) return;
+    const std::string message =
+        "Log: cannot write " + printable(*logFile_) + " (" + std::strerror(error) + "); logging stopped";
+    logFile_.reset();
+    result.ok = false;
+    result.output += "*** error: " + message + '\n';
+    kit::fileErrorBox(message);
 }
 
 bool CommandInterpreter::startLog(std::string_view file, CommandResult& result) {
@@ -123,13 +146,8 @@ void CommandInterpreter::emit(const std::string& line, CommandResult& result) {
     result.output += line;
     result.output += '\n';
     if (!logFile_) return;
-    std::ofstream out(kit::toNativeFileName(*logFile_), std::ios::app);
-    out << line << '\n';
-    if (!out) {
-        const std::string file = *logFile_;
-        logFile_.reset();
-        fail("Log: cannot write file " + printable(file) + "; logging stopped", result);
-    }
+    logPending_ += line;
+    logPending_ += '\n';
 }
 
 void CommandInterpreter::fail(const std::string& line, CommandResult& result) {

@@ -17,6 +17,8 @@ public:
     const std::optional<std::string>& logFile() const { return logFile_; }
 
 private:
+    void dispatch(std::string_view command, CommandResult& result);
+    void writeLog(CommandResult& result);
     bool startLog(std::string_view file, CommandResult& result);
     bool assign(std::string_view name, std::string_view value, CommandResult& result);
     void emit(const std::string& line, CommandResult& result);
@@ -24,6 +26,7 @@ private:
 
     Host& host_;
     std::optional<std::string> logFile_;
+    std::string logPending_;   // the running command's output for the log
 };
 
 }  // namespace sim

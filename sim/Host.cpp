@@ -289,6 +289,7 @@ bool Host::loadFirmware(const std::string& path) {
         return false;
     }
     std::copy(code.begin(), code.end(), machine_.code.begin());   // the core keeps a pointer into it
+    for (const std::string& w : hex.warnings) message(w);
     SymbolLoad symbols = loadSdccSymbols(path);
     if (symbols.ok) {
         setPublicSymbols(std::move(symbols.symbols));

@@ -51,6 +51,52 @@ std::optional<std::string> decodeRecord(std::string_view digits, std::vector<uin
     return std::nullopt;
 }
 
+// "3", "3 and 7", "3, 7 and 9".
+std::string lineList(const std::vector<uint32_t>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += i + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    return text;
+}
+
+// The line of the record that set each code byte, 0 for none; names the
+// earlier records that a record overwrites.
+class Overlaps {
+public:
+    Overlaps() : owner_(kCodeSize, 0) {}
+
+    void record(uint32_t line, uint32_t start, size_t count, std::vector<std::string>& warnings) {
+        std::vector<uint32_t> earlier;
+        uint32_t first = 0, last = 0;
+        for (uint32_t a = start; a < start + count; ++a) {
+            if (const uint32_t before = owner_[a]) {
+                if (earlier.empty()) first = a;
+                last = a;
+                if (std::find(earlier.begin(), earlier.end(), before) == earlier.end()) earlier.push_back(before);
+            }
+            owner_[a] = line;
+        }
+        if (earlier.empty()) return;
+        if (++overlapping_ > kNamed) return;
+        std::sort(earlier.begin(), earlier.end());
+        warnings.push_back("line " + std::to_string(line) + ": overlaps line" + (earlier.size() > 1 ? "s " : " ") +
+                           lineList(earlier) + " at " + hexAddress(first) + "-" + hexAddress(last) +
+                           "; its bytes replace the earlier ones");
+    }
+    void finish(std::vector<std::string>& warnings) const {
+        const size_t more = overlapping_ > kNamed ? overlapping_ - kNamed : 0;
+        if (more == 1) warnings.push_back("1 more record overlaps earlier ones");
+        if (more > 1) warnings.push_back(std::to_string(more) + " more records overlap earlier ones");
+    }
+
+private:
+    static constexpr size_t kNamed = 10;   // records named one by one
+    std::vector<uint32_t> owner_;
+    size_t overlapping_ = 0;
+};
+
 }  // namespace
 
 HexLoad loadIntelHex(std::string_view text, std::vector<uint8_t>& code) {
@@ -60,9 +106,11 @@ HexLoad loadIntelHex(std::string_view text, std::vector<uint8_t>& code) {
     uint32_t base = 0;  // from extended address records
     bool sawEnd = false;
     size_t lineNo = 0;
+    Overlaps overlaps;
     auto fail = [&](const std::string& why) {
         result.error = "line " + std::to_string(lineNo) + ": " + why;
         result.bytesLoaded = 0;
+        result.warnings.clear();
         return result;
     };
 
@@ -95,6 +143,7 @@ HexLoad loadIntelHex(std::string_view text, std::vector<uint8_t>& code) {
             if (start + count > kCodeSize)
                 return fail("data outside code memory (" + std::to_string(count) + " bytes at " +
                             hexAddress(start) + ")");
+            overlaps.record(uint32_t(lineNo), start, count, result.warnings);
             std::copy(data, data + count, image.begin() + start);
             result.bytesLoaded += count;
             break;
@@ -122,6 +171,7 @@ HexLoad loadIntelHex(std::string_view text, std::vector<uint8_t>& code) {
         lineNo = std::max<size_t>(lineNo, 1);
         return fail("file ends without an end-of-file record");
     }
+    overlaps.finish(result.warnings);
     code = std::move(image);
     result.ok = true;
     return result;
@@ -140,6 +190,7 @@ HexLoad loadIntelHexFile(const std::string& path, std::vector<uint8_t>& code) {
     }
     result = loadIntelHex(file.text, code);
     if (!result.ok) result.error = path + ": " + result.error;
+    for (std::string& warning : result.warnings) warning = path + ": " + warning;
     return result;
 }
 

@@ -14,6 +14,9 @@ struct HexLoad {
     bool ok = false;
     std::string error;        // "line N: ..." when not ok
     size_t bytesLoaded = 0;   // data bytes of the records
+    // Records that overwrite bytes of earlier ones (the later bytes are
+    // kept), by line: "line 9: overlaps line 4 at 0x0010-0x0013; ...".
+    std::vector<std::string> warnings;
 };
 
 constexpr size_t kCodeSize = 0x10000;

@@ -140,7 +140,15 @@ std::string readListing(const std::filesystem::path& path) {
     return file.ok() ? std::move(file.text) : std::string();
 }
 
+// A line of one of the record kinds that SDCC writes: module, function,
+// symbol, type, linker.
+bool isRecordLine(std::string_view line) {
+    return line.size() >= 2 && line[1] == ':' && std::string_view("MFSTL").find(line[0]) != std::string_view::npos;
+}
+
 }  // namespace
+
+const char* const kNoRecords = "no SDCC debug records (M:, F:, S:, T: or L: lines)";
 
 SymbolLoad parseSdccCdb(std::string_view text, const ListingReader& listing) {
     SymbolLoad result;
@@ -149,12 +157,14 @@ SymbolLoad parseSdccCdb(std::string_view text, const ListingReader& listing) {
     std::string module;
     size_t lineNo = 0;
     size_t pos = 0;
+    bool sawRecord = false;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
         std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
         pos = eol == std::string_view::npos ? text.size() : eol + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        sawRecord = sawRecord || isRecordLine(line);
         if (line.starts_with("M:")) {
             module = std::string(line.substr(2));
         } else if (line.starts_with("S:")) {
@@ -174,6 +184,10 @@ SymbolLoad parseSdccCdb(std::string_view text, const ListingReader& listing) {
             }
             addresses.emplace(std::string(ident[1]), *addr);
         }
+    }
+    if (!sawRecord) {
+        result.error = kNoRecords;
+        return result;
     }
 
     std::map<std::string, std::string, std::less<>> listings;  // module -> .rst text

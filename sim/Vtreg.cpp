@@ -4,8 +4,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
-#include <strings.h>
 
 namespace sim {
 
@@ -81,31 +81,36 @@ std::optional<uint32_t> parseVtregValue(uint32_t type, std::string_view text) {
     return uint32_t(*value);
 }
 
+namespace {
+
+std::string folded(std::string_view name) {
+    std::string text(name);
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
 AgsiVtrHandle VtregTable::define(std::string_view name, uint32_t type, uint32_t value) {
     if (name.empty() || !isVtregType(type)) return 0;
-    for (size_t i = 0; i < regs_.size(); ++i)
-        if (regs_[i].name == name) return i + 1;
+    if (const auto known = byName_.find(name); known != byName_.end()) return known->second;
     Vtreg reg;
     reg.name = std::string(name);
     reg.type = type;
     reg.value = fitToType(type, value);
     regs_.push_back(std::move(reg));
     byHandle_.push_back(&regs_.back());
-    return regs_.size();
+    const AgsiVtrHandle handle = regs_.size();
+    byName_.emplace(name, handle);
+    Named& entry = byFoldedName_[folded(name)];
+    if (entry.count++ == 0) entry.handle = handle;
+    return handle;
 }
 
 AgsiVtrHandle VtregTable::find(std::string_view name) const {
-    AgsiVtrHandle folded = 0;
-    int foldedCount = 0;
-    for (size_t i = 0; i < regs_.size(); ++i) {
-        const std::string& n = regs_[i].name;
-        if (n == name) return i + 1;
-        if (n.size() == name.size() && strncasecmp(n.data(), name.data(), n.size()) == 0) {
-            folded = i + 1;
-            ++foldedCount;
-        }
-    }
-    return foldedCount == 1 ? folded : 0;
+    if (const auto exact = byName_.find(name); exact != byName_.end()) return exact->second;
+    const auto other = byFoldedName_.find(folded(name));
+    return other != byFoldedName_.end() && other->second.count == 1 ? other->second.handle : 0;
 }
 
 void VtregTable::store(Vtreg& reg, uint32_t value) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,8 +69,18 @@ public:
     const std::deque<Vtreg>& all() const { return regs_; }
 
 private:
+    // A name's entry in a lookup: the first register of that name and how
+    // many registers carry it.
+    struct Named {
+        AgsiVtrHandle handle = 0;
+        int count = 0;
+    };
+
     std::deque<Vtreg> regs_;           // never moves a register, so pointers stay valid
     std::vector<Vtreg*> byHandle_;     // regs_ by index: get() without the deque's arithmetic
+    // Lookups that cost the same however many registers the chips defined.
+    std::map<std::string, AgsiVtrHandle, std::less<>> byName_;
+    std::map<std::string, Named, std::less<>> byFoldedName_;   // names in lower case
 };
 
 }  // namespace sim

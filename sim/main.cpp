@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wendra-sim: %s\n", error.c_str());
         return 1;
     }
+    // A save in place that a crash cut short gets its file's old contents back.
+    for (const std::string& name : kit::restoreInterruptedSaves())
+        std::fprintf(stderr, "wendra-sim: %s had been cut short by a save that did not finish; its old contents are back\n",
+                     name.c_str());
     if (options.headless) return sim::runHeadless(options);
 
     sim::MainWindow window(options);

@@ -10,6 +10,7 @@
 #include "kit/TreeCtrl.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -190,6 +191,7 @@ bool Dialog::createFromTemplate() {
     if (!Window::create(tpl_.caption, style, r, tplParent_, 0)) return false;
     const int px = tpl_.fontSize == 8 ? detail::dialogFontPixels() : (tpl_.fontSize * 96 + 36) / 72;
     widget()->setFont(mapFont(tpl_.fontName, px));
+    buildingControls_ = true;
     for (const auto& ct : tpl_.controls) createControl(ct, this);
     if (!defId_) {
         for (Window* c : children())
@@ -199,6 +201,7 @@ bool Dialog::createFromTemplate() {
             }
     }
     const bool setFocusHere = OnInitDialog();
+    buildingControls_ = false;
     if (!isCreated()) return false;
     if (setFocusHere) {
         for (Window* c : children()) {
@@ -208,6 +211,11 @@ bool Dialog::createFromTemplate() {
             }
         }
     }
+    // A modeless window may be one of many built before the event loop turns
+    // again (a set-up file's devices): the events Qt posted while building it
+    // are delivered now, so that the queue, which Qt searches at every post
+    // and deletion, does not grow with every window.
+    if (!modal_) QCoreApplication::sendPostedEvents();
     if ((tpl_.style & ws::Visible) && !modal_) showWindow(SwShow);
     return true;
 }

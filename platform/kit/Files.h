@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QString;
 
@@ -35,12 +36,29 @@ std::string fileNameFromQString(const QString& text);
 int readFile(const std::string& path, std::size_t maxBytes, bool regularOnly,
              const std::function<bool(const char* data, std::size_t size)>& onChunk);
 
-// Writes text to the file at path so that a failure keeps what was there
-// where it can: a regular file is written beside and renamed onto (a link is
-// written through and stays a link; the file's mode is kept), or written in
-// place when its folder allows no new file (and gets its old contents back
-// when that fails part-way); a device or a FIFO is written into, never
-// replaced. A file that may not be written is refused. Gives 0 or the errno.
+// Writes text to the file at path so that a failure or a crash keeps what
+// was there: a regular file is written beside ("NAME.wendra-save", which a
+// save that died leaves and the next save of that file takes over), synced,
+// renamed onto it and the rename synced (a link is written through and stays
+// a link; the file's mode is kept). When its folder allows no new file it is
+// written in place, its old contents kept first in a synced journal in the
+// user's state folder: a failure part-way puts them back at once, a crash
+// leaves them for restoreInterruptedSaves(). A device or a FIFO is written
+// into, never replaced. A file that may not be written is refused; a file
+// another save of it is writing gives EBUSY. Gives 0 or the errno.
 int saveFile(const std::string& path, const std::string& text);
+
+// Puts back the old contents of the files whose write in place a crash cut
+// short (see saveFile); the program calls it once at its start. Gives their
+// names.
+std::vector<std::string> restoreInterruptedSaves();
+
+// Tests: called right after a file written in place has been truncated.
+void setAfterTruncateHookForTests(std::function<void()> hook);
+
+// Appends text to the file at path (created when missing) and closes it, so
+// that the bytes have reached the file system when it returns. Does not wait
+// for the reader of a FIFO. Gives 0 or the errno of the open, write or close.
+int appendFile(const std::string& path, const std::string& text);
 
 }  // namespace kit

@@ -79,6 +79,9 @@ int qtKeyOf(unsigned vk);
 unsigned mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 
 bool isOffscreen();
+// Keeps the offscreen platform's notes on what it cannot do (raise a window,
+// grab the mouse) off stderr; installed once, other messages pass.
+void muteOffscreenPlatformNotes();
 // The top-level window that w lies in (w itself when it is one).
 inline Window* topLevelOf(Window* w) {
     while (w && !w->isTopLevel()) w = w->getParent();

@@ -49,6 +49,28 @@ bool isOffscreen() {
     return name == "offscreen" || name == "minimal";
 }
 
+namespace {
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+// Qt's notes that the platform cannot raise, lower or grab ("This plugin does
+// not support raise()") say nothing about the user's run on a platform
+// without a screen; every other message goes on as before.
+void withoutPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support"))) return;
+    previousMessageHandler(type, context, text);
+}
+
+}  // namespace
+
+void muteOffscreenPlatformNotes() {
+    static const bool installed = [] {
+        previousMessageHandler = qInstallMessageHandler(withoutPlatformNotes);
+        return true;
+    }();
+    (void)installed;
+}
+
 void cancelModeOfActiveWindow() {
     QWidget* active = QApplication::activeWindow();
     if (Window* w = Window::fromWidget(active)) w->OnCancelMode();
@@ -97,11 +119,16 @@ Window::Window() = default;
 
 // Takes a widget out of service: no kit object answers for it any more, the
 // focus does not wander to a sibling (whose owner may be half destroyed),
-// and Qt deletes it later (it may be inside one of its own events now).
-static void retireWidget(QWidget* w) {
+// and Qt deletes it later (it may be inside one of its own events now), or
+// at once when none of its events can be running.
+static void retireWidget(QWidget* w, bool atOnce) {
     detail::setWindowProperty(w, nullptr);
     QWidget* f = QApplication::focusWidget();
     if (f && (f == w || w->isAncestorOf(f))) f->clearFocus();
+    if (atOnce) {
+        delete w;
+        return;
+    }
     w->hide();
     w->deleteLater();
 }
@@ -118,7 +145,7 @@ Window::~Window() {
     unregisterTopLevel();
     if (hook_) hook_->window = nullptr;
     detail::forgetPending(this);
-    if (QWidget* w = widget_.data()) retireWidget(w);
+    if (QWidget* w = widget_.data()) retireWidget(w, retireAtOnce_);
 }
 
 QWidget* Window::widget() const { return widget_.data(); }
@@ -210,6 +237,7 @@ bool Window::create(const std::string& text, unsigned style, const Rect& rect, W
     if (child) {
         w->setGeometry(x, y, cx, cy);
     } else {
+        if (detail::isOffscreen()) detail::muteOffscreenPlatformNotes();
         // The platform window exists from now on. Its frame may be known
         // only once shown (a window manager's); window rectangles take the
         // expected one until then.
@@ -309,6 +337,11 @@ bool Window::subclassDlgItem(int id, Window* parent) {
         if (prev) QWidget::setTabOrder(prev, k->widget());
         prev = k->widget();
     }
+    // A control built with its dialog a moment ago is in none of its own
+    // events: it goes now, not with the event loop's next turn (a dialog of
+    // many such controls would otherwise leave their timers and posted
+    // events behind, which every later window's would wade through).
+    old->retireAtOnce_ = parent->buildingControls_;
     auto& owned = parent->ownedChildren_;
     auto oit = std::find(owned.begin(), owned.end(), old);
     if (oit != owned.end()) {
@@ -340,7 +373,7 @@ void Window::destroyWindow() {
     inputSurfaces_.clear();
     overlay_ = nullptr;
     detail::forgetPending(this);
-    retireWidget(w);
+    retireWidget(w, retireAtOnce_);
     sysMenuButton_ = nullptr;
     lastSize_ = {-1, -1};
     lastPos_ = {-1000000, -1000000};
@@ -351,6 +384,9 @@ void Window::destroyWindow() {
 
 void Window::attachChild(Window* child) {
     children_.push_back(child);
+    // The overlay and the menu button stay above the window's controls; an
+    // owned window of its own is no control in it.
+    if (child->topLevel_) return;
     if (overlay_) overlay_->raise();
     if (sysMenuButton_) sysMenuButton_->raise();
 }

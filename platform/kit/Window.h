@@ -299,6 +299,11 @@ private:
     bool mouseFromChildren_ = false;
     bool destroying_ = false;
     bool creating_ = false;
+    // A dialog's controls are being built from its template and initialised:
+    // none of them has had an event from outside yet.
+    bool buildingControls_ = false;
+    // The widget is deleted when this window goes, not later.
+    bool retireAtOnce_ = false;
     Size lastSize_{-1, -1};
     Point lastPos_{-1000000, -1000000};
     // The frame taken for this window's rectangles while its own is not known

@@ -343,6 +343,61 @@ TEST_F(DeviceListCommandsTest, SaveCases)
     }
 }
 
+// A list at the bound takes no more: Add says so and opens no dialog. A
+// set-up file read only in part is not overwritten by Save, which would drop
+// the devices that found no room: Save asks for another file.
+TEST_F(DeviceListCommandsTest, AFullListTakesNoMoreAndKeepsTheFileItCut)
+{
+    Open();
+    Add("PCF8574", 0x40);
+    const fs::path file = project / "many.I2C";
+    std::string text;
+    for (uint32_t address : {0x42u, 0x44u, 0x46u})
+        text += SetupFileBlock(test::ModuleHost::Device("PCF8574", address));
+    test::WriteAll(file, text);
+    // Entries without a window stand in for the devices of a long list.
+    list->m_devices.resize(kMaxDevices - 2);
+    kit::test::ScopedFileDialogHook load([&](const kit::FileDialog&) { return std::optional<std::string>(file.string()); });
+    list->OnFileLoad();
+    ASSERT_EQ(list->m_devices.size(), kMaxDevices);
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"0x40", "0x42", "0x44"}));
+    ASSERT_EQ(kit::test::messageTexts().size(), 1u);
+    EXPECT_NE(kit::test::messageTexts()[0].find("at most 2048 devices"), std::string::npos);
+
+    kit::test::clearMessageTexts();
+    int dialogs = 0;
+    kit::test::ScopedModalHook modal([&](kit::Dialog&) { ++dialogs; });
+    list->OnAddDevice();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(kit::test::messageTexts(),
+              std::vector<std::string>{"The device list holds 2048 devices, as many as it can; delete one to add another."});
+
+    kit::test::clearMessageTexts();
+    int saveDialogs = 0;
+    {
+        kit::test::ScopedFileDialogHook cancel([&](const kit::FileDialog&) -> std::optional<std::string> {
+            ++saveDialogs;
+            return std::nullopt;
+        });
+        list->OnFileSave();
+    }
+    EXPECT_EQ(saveDialogs, 1);
+    EXPECT_EQ(test::ReadAll(file), text);
+    EXPECT_EQ(kit::test::messageTexts(),
+              std::vector<std::string>{file.string() + " was read only in part; saving the list there would drop "
+                                                       "its other devices. Choose another file."});
+
+    // Saved under another name, the list is that file's whole: Save writes it.
+    list->m_devices.erase(list->m_devices.begin() + 1, list->m_devices.end() - 2);
+    const fs::path other = project / "other.I2C";
+    kit::test::ScopedFileDialogHook pick([&](const kit::FileDialog&) { return std::optional<std::string>(other.string()); });
+    EXPECT_EQ(list->SaveAs(), 1);
+    fs::remove(other);
+    list->OnFileSave();
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(test::ReadAll(file), text);
+}
+
 TEST_F(DeviceListCommandsTest, LoadingAMissingFileKeepsItsName)
 {
     Open();

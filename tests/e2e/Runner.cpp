@@ -173,6 +173,42 @@ TEST_F(Runner, DeviceListOfTheProjectTalksToTheFirmware) {
     EXPECT_TRUE(contains(windows, "TMP_DEVICE")) << windows;
 }
 
+// A log that cannot be written fails the run and says why on stderr.
+TEST_F(Runner, ALogOnAFullDiskFailsTheRun) {
+    const Outcome run =
+        runSimulator({"--headless", example(), "--command", "Log >/dev/full", "--command", "dir vtreg", "--for", "0.1"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(contains(run.err, "Log: cannot write /dev/full (No space left on device); logging stopped [OK]"))
+        << run.err;
+}
+
+// What the offscreen platform cannot do (raise a window) is no message for
+// the user: a run with several devices, their windows shown, keeps its
+// stderr for what the user must read.
+TEST_F(Runner, DeviceWindowsOfAHeadlessRunLeaveStderrToTheUser) {
+    if (!QFile::exists(binDir() + "/Wendra.so")) GTEST_SKIP() << "Wendra.so is not built";
+    const QString project = scratch.filePath("project");
+    ASSERT_TRUE(QDir().mkpath(project));
+    const QString examples = sourceDir() + "/examples/placeholder/project/";
+    ASSERT_TRUE(QFile::copy(examples + "WinPos.ini", project + "/WinPos.ini"));
+    QFile one(examples + "Placeholder.I2C");
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly));
+    const QByteArray block = one.readAll();
+    QFile three(project + "/Placeholder.I2C");
+    ASSERT_TRUE(three.open(QIODevice::WriteOnly));
+    three.write(block + block + block);
+    three.close();
+
+    for (const char* option : {"--open-devices", "--show-devices"}) {
+        SCOPED_TRACE(option);
+        const Outcome run = runSimulator({"--headless", example(), "--xtal", kCrystal, "--project", project, option,
+                                          "--for", "0.1"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_FALSE(contains(run.err, "does not support")) << run.err;
+        EXPECT_TRUE(contains(run.out, "2: | TMP_DEVICE")) << run.out;
+    }
+}
+
 // Without a person the module's message boxes go to stderr, and a file that
 // could not be read fails the run, after the window report as usual.
 TEST_F(Runner, FileErrorsOfAHeadlessRunReachStderrAndExitWithOne) {

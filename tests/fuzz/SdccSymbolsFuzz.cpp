@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string listing(split == std::string_view::npos ? std::string_view() : all.substr(split + 1));
     const sim::SymbolLoad load = sim::parseSdccCdb(cdb, [&](std::string_view) { return listing; });
     if (!load.ok) {
-        if (!load.error.starts_with("line ") || !load.symbols.empty())
+        if ((!load.error.starts_with("line ") && load.error != sim::kNoRecords) || !load.symbols.empty())
             std::abort();
         return 0;
     }

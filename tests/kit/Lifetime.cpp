@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QWidget>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,6 +116,30 @@ void run(const Kind& k, Ending ending) {
     }
     kit::test::processEvents();  // deferred deletions of retired widgets run here
     owner.reset();
+    kit::test::processEvents();
+}
+
+// The control a dialog's template built and its data exchange replaced goes
+// with the dialog's creation, not at the event loop's next turn: a long run
+// of windows built before the loop turns would otherwise keep every one.
+class Replacing : public Owner {
+public:
+    using Owner::Owner;
+    bool OnInitDialog() override {
+        built = getDlgItem(kControl)->widget();
+        return Owner::OnInitDialog();
+    }
+    QPointer<QWidget> built;
+};
+
+TEST(Lifetime, ReplacedTemplateControlsGoWithTheDialogsCreation) {
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        Replacing owner(k);
+        ASSERT_TRUE(owner.createDialog());
+        ASSERT_NE(owner.control->widget(), nullptr);
+        EXPECT_TRUE(owner.built.isNull());
+    }
     kit::test::processEvents();
 }
 

@@ -127,12 +127,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::vector<DeviceInfo> Load(const fs::path& path, int* result = nullptr)
+    // result: 1 after a whole read, else 0, as the device list's reader gives.
+    std::vector<DeviceInfo> Load(const fs::path& path, int* result = nullptr, size_t listed = 0,
+                                 SetupRead* read = nullptr)
     {
         std::vector<DeviceInfo> devices;
-        const int r = ReadSetupFileDevices(path.string(), [&](const DeviceInfo& d) { devices.push_back(d); });
+        const SetupRead r =
+            ReadSetupFileDevices(path.string(), listed, [&](const DeviceInfo& d) { devices.push_back(d); });
         if (result)
-            *result = r;
+            *result = r == SetupRead::Whole ? 1 : 0;
+        if (read)
+            *read = r;
         return devices;
     }
     // Files in dir other than the given one (left-over temporary files).
@@ -480,6 +485,55 @@ TEST_F(SetupFileTest, ReadingStopsAtTheLimitsWithTheTooLargeMessage)
     EXPECT_EQ(Describe(devices[0]), Describe(AfterRoundTrip(Lm75())));
     EXPECT_EQ(kit::test::messageTexts(),
               std::vector<std::string>{longLine.string() + " is too large for the file size allowed."});
+}
+
+// A file with more devices than the list has room for is read up to the
+// block of the first device without room: the devices before it are added,
+// one file-error box names the file, the bound and that block's line, the
+// rest is not read (a refused text further on goes unreported) and the file
+// stays as it was.
+TEST_F(SetupFileTest, ReadingStopsAtTheDeviceBound)
+{
+    const fs::path file = dir / "many.I2C";
+    const std::string text = SetupFileBlock(Lm75()) + SetupFileBlock(Pcf8574()) + SetupFileBlock(Lm75()) +
+                             "[SCL_Info]\r\nDevName: " + std::string(kMaxSetupText + 1, 'x') + "\r\n";
+    WriteAll(file, text);
+    const size_t thirdBlock = 2 * 59 + 2;   // its "[SCL_Info]"
+    struct Case {
+        const char* name;
+        size_t listed;
+        size_t added;
+        size_t stopLine;   // 0: read whole
+    };
+    const std::vector<Case> cases = {
+        {"room for every device", kMaxDevices - 4, 4, 0},
+        {"room for two", kMaxDevices - 2, 2, thirdBlock},
+        {"a full list", kMaxDevices, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::test::clearMessageTexts();
+        const size_t fileErrorsBefore = kit::fileErrorBoxCount();
+        SetupRead read = SetupRead::Failed;
+        const std::vector<DeviceInfo> devices = Load(file, nullptr, c.listed, &read);
+        ASSERT_EQ(devices.size(), c.added);
+        for (size_t i = 0; i < devices.size() && i < 2; ++i)
+            EXPECT_EQ(Describe(devices[i]), Describe(AfterRoundTrip(i == 0 ? Lm75() : Pcf8574())));
+        EXPECT_EQ(ReadAll(file), text);
+        ASSERT_EQ(kit::test::messageTexts().size(), 1u);
+        const std::string& message = kit::test::messageTexts()[0];
+        if (c.stopLine == 0) {
+            EXPECT_EQ(read, SetupRead::Whole);
+            EXPECT_NE(message.find("Line 179 of"), std::string::npos) << message;
+            EXPECT_EQ(kit::fileErrorBoxCount(), fileErrorsBefore);
+            continue;
+        }
+        EXPECT_EQ(read, SetupRead::Cut);
+        EXPECT_EQ(message, "The device list holds at most 2048 devices: " + std::to_string(c.added) + " devices of " +
+                               file.string() + " were added, and the reading stopped at line " +
+                               std::to_string(c.stopLine) + ", where the next one begins. The file is unchanged.");
+        EXPECT_EQ(kit::fileErrorBoxCount(), fileErrorsBefore + 1) << "a run without a person fails";
+    }
 }
 
 // CRs before the LF all belong to the line end, so a CR LF file that went

@@ -1,5 +1,7 @@
 // The command interpreter: logging, the two listings as their readers take
 // them apart, assignments and errors.
+#include "kit/Services.h"
+#include "kit/TestSupport.h"
 #include "sim/Host.h"
 #include "sim/HostFunctions.h"
 #include "support/Files.h"
@@ -138,6 +140,25 @@ TEST_F(CommandTest, LogCoversOnlyTheOutputBetweenLogAndLogOff) {
     host.execute("Log >out.txt");   // a new log starts empty
     host.execute("log off");
     EXPECT_EQ(test::ReadAll("out.txt"), "");
+}
+
+// A log that cannot be written (a full file system, here /dev/full) stops
+// with the message box of a file error, which a run without a person counts
+// and fails; the command's output still reaches the command line.
+TEST_F(CommandTest, LogWriteErrorsStopTheLogWithAFileErrorBox) {
+    ASSERT_TRUE(host.execute("Log >/dev/full").ok);
+    kit::test::clearMessageTexts();
+    const size_t fileErrors = kit::fileErrorBoxCount();
+    const CommandResult r = host.execute("dir vtreg");
+    EXPECT_FALSE(r.ok);
+    const std::string error = "Log: cannot write /dev/full (No space left on device); logging stopped";
+    EXPECT_EQ(r.output, host.execute("dir vtreg").output + "*** error: " + error + "\n");
+    EXPECT_EQ(kit::test::messageTexts(), std::vector<std::string>{error});
+    EXPECT_EQ(kit::fileErrorBoxCount(), fileErrors + 1);
+    EXPECT_TRUE(host.execute("dir vtreg").ok) << "the log has stopped";
+    EXPECT_EQ(kit::fileErrorBoxCount(), fileErrors + 1);
+    EXPECT_FALSE(AgsiExecuteCommand("Log >/dev/full") && AgsiExecuteCommand("dir public"))
+        << "the module learns of it too";
 }
 
 TEST_F(CommandTest, ErrorsAreNotLogged) {

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -34,6 +35,56 @@ TEST(HexLoading, AcceptsCrLfAndBlankLinesAndLowerCase) {
     auto load = sim::loadIntelHex("\r\n:03000000020006f5\r\n\r\n:00000001ff\r\n", code);
     ASSERT_TRUE(load.ok) << load.error;
     EXPECT_EQ(code[1], 0x00);
+}
+
+// A data record of the bytes at address, with its checksum.
+std::string dataRecord(unsigned address, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> record = {uint8_t(bytes.size()), uint8_t(address >> 8), uint8_t(address), 0};
+    record.insert(record.end(), bytes.begin(), bytes.end());
+    uint8_t sum = 0;
+    for (uint8_t b : record) sum = uint8_t(sum + b);
+    record.push_back(uint8_t(-sum));
+    std::string text = ":";
+    for (uint8_t b : record) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        text += hex;
+    }
+    return text + "\n";
+}
+
+// Records that overwrite earlier ones load, the later bytes kept, with a
+// warning naming the lines; beyond ten such records the rest are counted.
+TEST(HexLoading, OverlappingRecordsWarnNamingTheLines) {
+    std::string many;
+    for (int i = 0; i < 13; ++i) many += dataRecord(0x40, {uint8_t(i)});
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> warnings;
+        uint8_t at2;
+    } cases[] = {
+        {"apart", dataRecord(0, {1, 2}) + dataRecord(2, {3, 4}), {}, 3},
+        {"one over another", dataRecord(0, {1, 2, 3, 4}) + dataRecord(0x10, {9}) + dataRecord(2, {7, 8}),
+         {"line 3: overlaps line 1 at 0x0002-0x0003; its bytes replace the earlier ones"}, 7},
+        {"one over two", dataRecord(0, {1, 2}) + "\n" + dataRecord(2, {3, 4}) + dataRecord(1, {5, 6}),
+         {"line 4: overlaps lines 1 and 3 at 0x0001-0x0002; its bytes replace the earlier ones"}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> code;
+        auto load = sim::loadIntelHex(c.text + ":00000001FF\n", code);
+        ASSERT_TRUE(load.ok) << load.error;
+        EXPECT_EQ(load.warnings, c.warnings);
+        EXPECT_EQ(code[2], c.at2);
+    }
+    std::vector<uint8_t> code;
+    auto load = sim::loadIntelHex(many + ":00000001FF\n", code);
+    ASSERT_TRUE(load.ok) << load.error;
+    ASSERT_EQ(load.warnings.size(), 11u);
+    EXPECT_EQ(load.warnings[9], "line 11: overlaps line 10 at 0x0040-0x0040; its bytes replace the earlier ones");
+    EXPECT_EQ(load.warnings[10], "2 more records overlap earlier ones");
+    EXPECT_EQ(code[0x40], 12);
 }
 
 TEST(HexLoading, FaultsNameTheLineAndLoadNothing) {

@@ -1,5 +1,6 @@
 // The firmware's public symbols from a real SDCC build (tests/sim/firmware/symbols.c).
 #include "sim/SdccSymbols.h"
+#include "sim/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <random>
 
 #include "support/Files.h"
 
@@ -104,6 +106,38 @@ TEST(SdccSymbolParsing, SymbolFilesThatAreNoRegularFilesAreRefused) {
     ASSERT_TRUE(load.ok) << load.error;
     ASSERT_EQ(load.symbols.size(), 1u);
     EXPECT_EQ(load.warnings, std::vector<std::string>{"f: bit variable without an address"});
+    fs::remove_all(folder);
+}
+
+// A symbol file of garbage (nothing SDCC writes) and a malformed one both
+// leave the firmware without symbols with the same note.
+TEST(SdccSymbolParsing, GarbageAndMalformedSymbolFilesGiveTheSameNote) {
+    namespace fs = std::filesystem;
+    const fs::path folder = test::FreshTestFolder("wendra-cdb-");
+    const fs::path firmware = folder / "fw.ihx";
+    test::WriteAll(firmware, ":00000001FF\n");
+    std::mt19937 random(3);
+    std::string garbage(4000, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    std::replace(garbage.begin(), garbage.end(), ':', '.');
+    const struct {
+        const char* what;
+        std::string cdb;
+        std::string error;
+    } cases[] = {
+        {"malformed", "M:x\nS:G$broken\n", "line 2: malformed symbol record"},
+        {"garbage", garbage, sim::kNoRecords},
+        {"empty", "", sim::kNoRecords},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteAll(folder / "fw.cdb", c.cdb);
+        sim::Host host;
+        std::string said;
+        host.setOutput([&](const std::string& text) { said += text; });
+        ASSERT_TRUE(host.loadFirmware(firmware.string()));
+        EXPECT_EQ(said, "no symbols for " + firmware.string() + ": " + (folder / "fw.cdb").string() + ": " + c.error + "\n");
+    }
     fs::remove_all(folder);
 }
 
