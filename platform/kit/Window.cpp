@@ -203,7 +203,12 @@ static Qt::WindowFlags topLevelFlags(unsigned style, bool owned) {
         if (style & ws::MinimizeBox) f |= Qt::WindowMinimizeButtonHint;
         if (style & ws::MaximizeBox) f |= Qt::WindowMaximizeButtonHint;
     } else {
-        f = Qt::Tool | Qt::FramelessWindowHint;
+        // A captionless window (a popup) never takes the focus from the
+        // window it serves, and stays above the windows of the program while
+        // shown: window managers stack an owned tool window below its owner's
+        // dialogs as soon as one of them is raised.
+        f = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+        if (owned) f |= Qt::WindowStaysOnTopHint;
     }
     return f;
 }
