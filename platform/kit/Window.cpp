@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -384,6 +385,7 @@ void Window::destroyWindow() {
     lastPos_ = {-1000000, -1000000};
     assumedFrame_.reset();
     sizeBeforeFrame_.reset();
+    askedPlace_.reset();
     destroying_ = false;
 }
 
@@ -515,7 +517,10 @@ QFont Window::getFont() const { return widget_ ? widget_->font() : QFont(); }
 
 Rect Window::getWindowRect() const {
     if (!widget_) return {};
-    if (topLevel_) return fromQRect(widget_->geometry().marginsAdded(rectFrame()));
+    if (topLevel_) {
+        if (askedPlace_ && askedPlace_->client == widget_->geometry()) return askedPlace_->frame;
+        return fromQRect(widget_->geometry().marginsAdded(rectFrame()));
+    }
     return fromQRect(QRect(widget_->mapToGlobal(QPoint(0, 0)), widget_->size()));
 }
 
@@ -558,9 +563,12 @@ void Window::moveWindow(int x, int y, int cx, int cy, bool repaint) {
         widget_->setGeometry(x + frame.left(), y + frame.top(),
                              std::max(cx - frame.left() - frame.right(), 1),
                              std::max(cy - frame.top() - frame.bottom(), 1));
-        const bool framePending = widget_->isVisible() && !detail::isOffscreen() &&
-            detail::frameMargins(widget_).isNull() && !(widget_->windowFlags() & Qt::FramelessWindowHint);
+        const bool frameUnknown = !detail::isOffscreen() && detail::frameMargins(widget_).isNull() &&
+            !(widget_->windowFlags() & Qt::FramelessWindowHint);
+        const bool framePending = widget_->isVisible() && frameUnknown;
         if (framePending) sizeBeforeFrame_ = widget_->size(); else sizeBeforeFrame_.reset();
+        askedPlace_ = AskedPlace{{x, y, x + cx, y + cy}, widget_->geometry(), frameUnknown};
+        if (frameUnknown) watchForFrame();
     } else {
         widget_->setGeometry(x, y, cx, cy);
     }
@@ -574,6 +582,53 @@ QMargins Window::rectFrame() const {
     if (!own.isNull()) assumedFrame_ = own;
     else if (!assumedFrame_) assumedFrame_ = detail::expectedFrame(widget_);
     return *assumedFrame_;
+}
+
+// Once the window manager has framed the window, places it again so that
+// its frame stands where it was asked to; true when it moved.
+bool Window::placeAsAskedOnceFramed() {
+    if (!askedPlace_ || !askedPlace_->framePending) return false;
+    const QMargins frame = detail::frameMargins(widget_);
+    if (frame.isNull()) return false;
+    askedPlace_->framePending = false;
+    if (askedPlace_->client != widget_->geometry()) {   // moved since: the window's own place holds
+        askedPlace_.reset();
+        return false;
+    }
+    assumedFrame_ = frame;
+    sizeBeforeFrame_.reset();
+    const Rect& f = askedPlace_->frame;
+    const QRect client(f.left + frame.left(), f.top + frame.top(), std::max(f.width() - frame.left() - frame.right(), 1),
+                       std::max(f.height() - frame.top() - frame.bottom(), 1));
+    askedPlace_->client = client;
+    if (client == widget_->geometry()) return false;
+    widget_->setMinimumSize(0, 0);
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    widget_->setGeometry(client);
+    return true;
+}
+
+// The platform tells no one when a window manager's frame becomes known:
+// while a shown window's place waits for it, the window looks again now and
+// then, for a while (without a window manager no frame ever comes).
+void Window::watchForFrame() {
+    if (!widget_ || !widget_->isVisible() || widget_->property("kit.frameWatch").toBool()) return;
+    widget_->setProperty("kit.frameWatch", true);
+    constexpr int kLooks = 500;
+    auto* timer = new QTimer(widget_);
+    timer->setInterval(20);
+    const std::weak_ptr<int> alive = alive_;
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, alive, timer, looks] {
+        if (alive.expired() || !widget_) return;
+        if (placeAsAskedOnceFramed()) dispatchGeometry();
+        if (!widget_) return;
+        if (++*looks >= kLooks || !widget_->isVisible() || !askedPlace_ || !askedPlace_->framePending) {
+            widget_->setProperty("kit.frameWatch", false);
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 // Once the frame is there, gives the window again a size set before it, if
@@ -591,7 +646,7 @@ bool Window::keepSizeAskedBeforeFrame() {
 
 void Window::dispatchGeometry() {
     if (!widget_) return;
-    if (topLevel_ && keepSizeAskedBeforeFrame()) return;
+    if (topLevel_ && (placeAsAskedOnceFramed() || keepSizeAskedBeforeFrame())) return;
     const QRect g = widget_->geometry();
     const Size size{g.width(), g.height()};
     if (topLevel_ && !(style_ & ws::ThickFrame) && !detail::isOffscreen()) widget_->setFixedSize(g.size());

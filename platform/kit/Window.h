@@ -275,6 +275,8 @@ private:
     void dispatchGeometry();
     QMargins rectFrame() const;
     bool keepSizeAskedBeforeFrame();
+    bool placeAsAskedOnceFramed();
+    void watchForFrame();
     bool preTranslate(Message& msg);
     void attachChild(Window* child);
     void detachChild(Window* child);
@@ -314,6 +316,18 @@ private:
     // A size set while shown but not framed yet: the window manager, framing
     // the window, may still give it the size it had when mapped.
     std::optional<QSize> sizeBeforeFrame_;
+    // The frame rectangle last asked of a top-level window, and the client
+    // geometry the platform made of it. While nothing has moved the window
+    // since, its rectangle is the one asked: a frame not known yet, or a
+    // platform that keeps a client off negative places, does not change a
+    // place that is read back and saved. Once a window manager frames it,
+    // the window is placed again so that the frame stands as asked.
+    struct AskedPlace {
+        Rect frame;
+        QRect client;
+        bool framePending = false;
+    };
+    std::optional<AskedPlace> askedPlace_;
     std::unique_ptr<Menu> sysMenu_;
     QPointer<QWidget> sysMenuButton_;
     QPointer<detail::Overlay> overlay_;

@@ -113,15 +113,6 @@ TEST_F(Simulator, AdvanceRightAfterTheFirstShowExpandsTheDeviceWindowToItsLog)
     EXPECT_FALSE(IsCollapsed(*device));
 }
 
-QString WindowInfo(const QString& ini)
-{
-    QFile file(ini);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    for (const QString& line : QString::fromLatin1(file.readAll()).split('\n'))
-        if (line.startsWith("IDC_LISTI2C=") && line.count(',') == 3) return line.trimmed();
-    return {};
-}
-
 // What is saved is what is restored: opening and closing the device list
 // without moving it leaves its place in WinPos.ini as it was.
 TEST_F(Simulator, TheDeviceListReopensWhereItWasClosed)

@@ -29,6 +29,16 @@
 
 namespace {
 
+// The device list's line of [Window Info] in WinPos.ini.
+QString WindowInfo(const QString& ini)
+{
+    QFile file(ini);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    for (const QString& line : QString::fromLatin1(file.readAll()).split('\n'))
+        if (line.startsWith("IDC_LISTI2C=") && line.count(',') == 3) return line.trimmed();
+    return {};
+}
+
 const char* const kDeviceTitle = "PCF8574 (ID: 0)";
 
 class Simulator : public ::testing::Test {
