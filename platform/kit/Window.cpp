@@ -518,7 +518,10 @@ QFont Window::getFont() const { return widget_ ? widget_->font() : QFont(); }
 Rect Window::getWindowRect() const {
     if (!widget_) return {};
     if (topLevel_) {
-        if (askedPlace_ && askedPlace_->client == widget_->geometry()) return askedPlace_->frame;
+        // Offscreen, nothing but the kit moves a window: the platform's own
+        // shift of a client off a negative place does not count.
+        if (askedPlace_ && (askedPlace_->client == widget_->geometry() || detail::isOffscreen()))
+            return askedPlace_->frame;
         return fromQRect(widget_->geometry().marginsAdded(rectFrame()));
     }
     return fromQRect(QRect(widget_->mapToGlobal(QPoint(0, 0)), widget_->size()));
