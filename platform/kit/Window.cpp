@@ -100,6 +100,11 @@ Size maxWindowSize() {
     return {std::max(all.width(), 1), std::max(all.height(), 1)};
 }
 
+Rect workArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? fromQRect(screen->availableGeometry()) : Rect{0, 0, 800, 600};
+}
+
 namespace {
 
 // A place from outside (a stored window place) is bounded: no overflow in
@@ -515,16 +520,27 @@ QFont Window::getFont() const { return widget_ ? widget_->font() : QFont(); }
 
 // --- geometry ---
 
+// A point of w in screen coordinates, through its window's geometry as last
+// set: the platform's own idea of a window's place follows a move only once
+// the window system has answered, and until then would tell a place apart
+// from the window's rectangle.
+static QPoint toGlobal(const QWidget* w, QPoint p) {
+    const QWidget* top = w->window();
+    return top->geometry().topLeft() + (w == top ? p : w->mapTo(top, p));
+}
+
 Rect Window::getWindowRect() const {
     if (!widget_) return {};
     if (topLevel_) {
         // Offscreen, nothing but the kit moves a window: the platform's own
         // shift of a client off a negative place does not count.
-        if (askedPlace_ && (askedPlace_->client == widget_->geometry() || detail::isOffscreen()))
+        const bool unmoved = askedPlace_ && (detail::isOffscreen() ? askedPlace_->client.size() == widget_->size()
+                                                                   : askedPlace_->client == widget_->geometry());
+        if (unmoved)
             return askedPlace_->frame;
         return fromQRect(widget_->geometry().marginsAdded(rectFrame()));
     }
-    return fromQRect(QRect(widget_->mapToGlobal(QPoint(0, 0)), widget_->size()));
+    return fromQRect(QRect(toGlobal(widget_, QPoint(0, 0)), widget_->size()));
 }
 
 Rect Window::getClientRect() const {
@@ -534,7 +550,7 @@ Rect Window::getClientRect() const {
 
 Point Window::clientToScreen(Point p) const {
     if (!widget_) return p;
-    return fromQPoint(widget_->mapToGlobal(toQPoint(p)));
+    return fromQPoint(toGlobal(widget_, toQPoint(p)));
 }
 
 Rect Window::clientToScreen(const Rect& r) const {
@@ -544,7 +560,9 @@ Rect Window::clientToScreen(const Rect& r) const {
 
 Point Window::screenToClient(Point p) const {
     if (!widget_) return p;
-    return fromQPoint(widget_->mapFromGlobal(toQPoint(p)));
+    const QWidget* top = widget_->window();
+    const QPoint inTop = toQPoint(p) - top->geometry().topLeft();
+    return fromQPoint(widget_ == top ? inTop : widget_->mapFrom(top, inTop));
 }
 
 Rect Window::screenToClient(const Rect& r) const {
@@ -560,6 +578,7 @@ void Window::moveWindow(int x, int y, int cx, int cy, bool repaint) {
         // stored from one is restored to the same place. The client's
         // geometry is set, whose meaning does not depend on the window
         // manager.
+        askedPlace_.reset();
         const QMargins frame = rectFrame();
         widget_->setMinimumSize(0, 0);
         widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

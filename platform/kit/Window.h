@@ -341,6 +341,8 @@ std::vector<Window*> topLevelWindows();
 // The largest top-level window: what the screens show together, or on the
 // offscreen platform (whose screen means nothing) a bound of 4096 pixels.
 Size maxWindowSize();
+// The primary screen's area for windows (without panels), in screen coordinates.
+Rect workArea();
 // Window positions are kept within this distance of the origin, so that an
 // edge plus a size always fits an int.
 constexpr int kMaxWindowCoordinate = 1 << 24;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QScreen>
 
 #include <functional>
@@ -89,6 +90,64 @@ TEST_F(WindowPlaces, TheDeviceListsPlaceSurvivesEveryWayOutUnchanged)
             }
         }
     }
+}
+
+// Moved by the user, closed with its close box and shown again: the device
+// window comes back at its first place and its own size, collapsed.
+TEST_F(WindowPlaces, ADeviceWindowShownAgainAfterAMoveKeepsItsPlaceAndSize)
+{
+    Launch();
+    PickPeripheral();
+    DoubleClickDeviceRow();
+    kit::Window* device = DeviceWindow();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
+    const QRect first = gui::frameOf(*device->widget());
+    gui::settle();
+    const QSize client = device->widget()->size();
+    device->widget()->move(first.topLeft() + QPoint(400, 300));   // as the user drags it
+    ASSERT_TRUE(gui::waitFor([&] { return gui::frameOf(*device->widget()).topLeft() != first.topLeft(); }));
+    gui::settle();
+    kit::test::closeBox(*device);
+    gui::settle();
+    DoubleClickDeviceRow();
+    device = DeviceWindow();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
+    for (int i = 0; i < 5; ++i) gui::settle();
+    EXPECT_EQ(gui::frameOf(*device->widget()), first);
+    // Of the same size but for the frame's bottom edge, which a window
+    // manager may draw thinner once it frames the window itself.
+    EXPECT_EQ(device->widget()->width(), client.width());
+    EXPECT_NEAR(device->widget()->height(), client.height(), 5);
+    EXPECT_TRUE(IsCollapsed(*device));
+}
+
+// A new project's device list opens wholly on the screen, its caption
+// reachable, wide enough for every column and a few rows high.
+TEST_F(WindowPlaces, ANewProjectsDeviceListOpensOnTheScreenShowingItsColumns)
+{
+    ASSERT_TRUE(QDir(project).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(project));
+    Launch();
+    gui::frameOf(*main);
+    PickPeripheral();
+    kit::Window* list = DeviceList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(list->widget()); }));
+    const QRect frame = gui::frameOf(*list->widget());
+    for (int i = 0; i < 5; ++i) gui::settle();
+    const QRect area = list->widget()->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.left() << "," << frame.top() << " " << frame.width() << "x" << frame.height();
+    if (gui::withWindowManager()) EXPECT_GT(list->widget()->geometry().top(), frame.top()) << "a caption above the client";
+    auto* rows = gui::childOfKind<kit::ListCtrl>(*list);
+    ASSERT_NE(rows, nullptr);
+    auto* view = rows->widget();
+    int columns = 0;
+    for (int c = 0; c < 7; ++c) columns += rows->getColumnWidth(c);
+    EXPECT_GE(view->width(), columns) << "every column in view";
+    EXPECT_GE(view->height(), 5 * 16) << "a few rows";
+    EXPECT_TRUE(gui::saveScreen(gui::variantName("simulator-new-project") + ".png"));
 }
 
 }  // namespace
