@@ -534,8 +534,9 @@ Rect Window::getWindowRect() const {
     if (topLevel_) {
         // Offscreen, nothing but the kit moves a window: the platform's own
         // shift of a client off a negative place does not count.
-        const bool unmoved = askedPlace_ && (detail::isOffscreen() ? askedPlace_->client.size() == widget_->size()
-                                                                   : askedPlace_->client == widget_->geometry());
+        const bool unmoved = askedPlace_ && (askedPlace_->settleLooks > 0 ||
+                                             (detail::isOffscreen() ? askedPlace_->client.size() == widget_->size()
+                                                                    : askedPlace_->client == widget_->geometry()));
         if (unmoved)
             return askedPlace_->frame;
         return fromQRect(widget_->geometry().marginsAdded(rectFrame()));
@@ -609,13 +610,18 @@ QMargins Window::rectFrame() const {
 // Once the window manager has framed the window, places it again so that
 // its frame stands where it was asked to; true when it moved.
 bool Window::placeAsAskedOnceFramed() {
-    if (!askedPlace_ || !askedPlace_->framePending) return false;
+    if (!askedPlace_ || (!askedPlace_->framePending && askedPlace_->settleLooks <= 0)) return false;
     const QMargins frame = detail::frameMargins(widget_);
     if (frame.isNull()) return false;
-    askedPlace_->framePending = false;
-    if (askedPlace_->client != widget_->geometry()) {   // moved since: the window's own place holds
-        askedPlace_.reset();
-        return false;
+    // The manager may still move the window while it settles its frame (how
+    // far depends on which window it framed first): the place is set again
+    // for a short while after.
+    constexpr int kSettleLooks = 25;
+    if (askedPlace_->framePending) {
+        askedPlace_->framePending = false;
+        askedPlace_->settleLooks = kSettleLooks;
+    } else {
+        --askedPlace_->settleLooks;
     }
     assumedFrame_ = frame;
     sizeBeforeFrame_.reset();
@@ -645,7 +651,8 @@ void Window::watchForFrame() {
         if (alive.expired() || !widget_) return;
         if (placeAsAskedOnceFramed()) dispatchGeometry();
         if (!widget_) return;
-        if (++*looks >= kLooks || !widget_->isVisible() || !askedPlace_ || !askedPlace_->framePending) {
+        const bool waiting = askedPlace_ && (askedPlace_->framePending || askedPlace_->settleLooks > 0);
+        if (++*looks >= kLooks || !widget_->isVisible() || !waiting) {
             widget_->setProperty("kit.frameWatch", false);
             timer->deleteLater();
         }

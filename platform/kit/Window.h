@@ -326,6 +326,7 @@ private:
         Rect frame;
         QRect client;
         bool framePending = false;
+        int settleLooks = 0;  // looks left after the frame came
     };
     std::optional<AskedPlace> askedPlace_;
     std::unique_ptr<Menu> sysMenu_;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScreen>
 
 #include <functional>
@@ -103,7 +104,9 @@ TEST_F(WindowPlaces, ADeviceWindowShownAgainAfterAMoveKeepsItsPlaceAndSize)
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
     const QRect first = gui::frameOf(*device->widget());
-    gui::settle();
+    QElapsedTimer looking;   // the user looks at it a moment before dragging it
+    looking.start();
+    while (looking.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 20);
     const QSize client = device->widget()->size();
     device->widget()->move(first.topLeft() + QPoint(400, 300));   // as the user drags it
     ASSERT_TRUE(gui::waitFor([&] { return gui::frameOf(*device->widget()).topLeft() != first.topLeft(); }));
