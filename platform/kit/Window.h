@@ -92,6 +92,9 @@ public:
     void setDlgCtrlID(int id) { id_ = id; }
     Window* getParent() const { return parent_; }
     bool isTopLevel() const { return topLevel_; }
+    // A place asked of this top-level window still waits for the window
+    // manager's frame or is being set again while the manager settles it.
+    bool isPlaceSettling() const { return askedPlace_ && (askedPlace_->framePending || askedPlace_->settleLooks > 0); }
     // The first direct child with that id, or nullptr.
     Window* getDlgItem(int id) const;
     const std::vector<Window*>& children() const { return children_; }

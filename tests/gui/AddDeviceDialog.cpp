@@ -141,6 +141,10 @@ TEST_F(AddDeviceDialog, ADoubleClickPickHidesThePopup)
         ASSERT_NE(scl, nullptr);
         Click(*scl);
         ASSERT_TRUE(gui::waitFor([&] { return PopupShown(dialog); }));
+        QWidget* popup = Popup(dialog)->widget();
+        // Clicked where the window system has the popup, once it is there.
+        ASSERT_TRUE(gui::waitFor([&] { return popup->windowHandle()->geometry() == popup->geometry(); }));
+        for (int i = 0; i < 5; ++i) gui::settle();
         auto* list = dynamic_cast<kit::ListBox*>(Popup(dialog)->getDlgItem(IDC_SYMBOL_LIST));
         ASSERT_NE(list, nullptr);
         ASSERT_GE(list->getCount(), 2);

@@ -276,6 +276,7 @@ TEST_F(Simulator, APinTipGoesWhenTheMouseLeavesAndWhenTheWindowShowsAgain)
     kit::Window* device = DeviceWindow();
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
+    gui::frameOf(*device->widget());   // placed for good: a resize would clear the tip
     const kit::Rect all = device->getClientRect();
     auto showTip = [&] {
         ASSERT_TRUE(kit::test::moveMouseOnto(*device, int(pcf8574::PinBox(3))));
