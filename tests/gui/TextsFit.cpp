@@ -149,6 +149,14 @@ TEST_F(TextsFit, EveryTextOfEveryWindowFitsItsControl)
     for (kit::Window* w : kit::topLevelWindows())
         if (w->isWindowVisible()) ExpectTextsFit(*w);
 
+    for (const char* chip : {"PCF8591", "M24C08"}) {
+        kit::Window* device = gui::shownWindow(chip);
+        ASSERT_NE(device, nullptr);
+        device->widget()->raise();
+        gui::settle();
+        EXPECT_TRUE(gui::saveScreen(gui::variantName(std::string("texts-") + chip) + ".png"));
+    }
+
     kit::Window* list = DeviceList();
     ASSERT_NE(list, nullptr);
     InBox([&] { ListCommand(ID_ADD_DEVICE); },
