@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStyleOptionGroupBox>
+#include <QImage>
 #include <QTreeView>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,15 +44,22 @@ std::string Name(const kit::Window& window, const kit::Window& control)
            "\"";
 }
 
-// A group box's frame line, in its parent's coordinates.
-int FrameLineOf(const QGroupBox& box)
+// A group box's frame line as drawn, in its parent's coordinates: the first
+// row of its picture with a long run of ink.
+int FrameLineOf(QGroupBox& box)
 {
-    QStyleOptionGroupBox option;
-    option.initFrom(&box);
-    option.text = box.title();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect frame = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, &box);
-    return box.geometry().top() + frame.top();
+    const QImage image = box.grab().toImage();
+    const int background = box.palette().color(QPalette::Window).lightness();
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        int longest = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = std::abs(image.pixelColor(x, y).lightness() - background) > 12 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest >= 16) return box.geometry().top() + y;   // longer than any stroke of a letter
+    }
+    return box.geometry().top();
 }
 
 // Checks each shown control of the window: its text in its font within it.
@@ -79,6 +88,8 @@ void ExpectTextsFit(kit::Window& window)
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             EXPECT_LE(fm.horizontalAdvance(WithoutMnemonic(group->title())) + 8, group->width());
             const int line = FrameLineOf(*group);
+            if (!group->title().isEmpty())
+                EXPECT_LT(line, group->geometry().top() + fm.height()) << "the frame line runs through the title";
             for (kit::Window* inside : shown) {
                 const QRect r = inside->widget()->geometry();
                 if (inside == c || !group->geometry().contains(r.center()) || qobject_cast<QGroupBox*>(inside->widget()))
