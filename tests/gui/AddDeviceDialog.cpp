@@ -153,8 +153,8 @@ TEST_F(AddDeviceDialog, ADoubleClickPickHidesThePopup)
         const kit::Rect item = list->getItemRect(row);
         const kit::Point at = list->clientToScreen(kit::Point{item.left + 30, (item.top + item.bottom) / 2});
         gui::RealInput::get().doubleClick({at.x, at.y});
-        for (int i = 0; i < 10; ++i) gui::settle();
-        EXPECT_EQ(scl->getWindowText(), name);
+        EXPECT_TRUE(gui::waitFor([&] { return scl->getWindowText() == name; })) << scl->getWindowText();
+        for (int i = 0; i < 10; ++i) gui::settle();   // a focus that comes late would show it again
         EXPECT_FALSE(PopupShown(dialog)) << "the pick hides the popup";
     });
 }
