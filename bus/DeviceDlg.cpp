@@ -284,8 +284,10 @@ void CDeviceDlg::OnShowWindow(bool show, int status)
     ProcessSamples();
 
     const kit::ImageList icons = LoadAdvanceIcons();
-    m_rcWindow.bottom = m_bExpanded == 0 ? ScreenRectOf(IDC_DEV_SEPARATOR).top
-                                         : ScreenRectOf(IDC_DEV_LOG).bottom + 5;
+    // The edge is measured from the window's top where it stands now (the
+    // user may have moved it) and applied to its place at creation.
+    const int edge = m_bExpanded == 0 ? ScreenRectOf(IDC_DEV_SEPARATOR).top : ScreenRectOf(IDC_DEV_LOG).bottom + 5;
+    m_rcWindow.bottom = m_rcWindow.top + (edge - getWindowRect().top);
     m_btnAdvance.setIcon(icons, m_bExpanded != 0 ? 1 : 0, 16, 16);
     moveWindow(m_rcWindow, true);
     m_btnAdvance.setXButtonStyle(kAdvanceButtonStyle, true);

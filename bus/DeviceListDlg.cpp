@@ -67,11 +67,29 @@ CDeviceListDlg::CDeviceListDlg(HostMenuItem* item, kit::Window* parent)
     : kit::ResizeDialog(DeviceListTemplate(), parent), m_pMenuItem(item)
 {
     createDialog();
+    PlaceWithoutStore();
     g_pDeviceListDlg = this;
     m_bShowVirtual = 0;
     m_bShowSfr = 1;
     m_bShowPublic = 0;
     m_strFile = LoadWindowStore();
+}
+
+// Where a project without a stored place opens the list: in the middle of
+// the screen, wholly on it, wide enough for every column and a few rows high.
+void CDeviceListDlg::PlaceWithoutStore()
+{
+    constexpr int kRows = 8;
+    constexpr int kFrameAndBar = 40;  // borders, frame and a vertical scroll bar
+    int width = kFrameAndBar;
+    for (const ColumnSpec& column : kColumns)
+        width += column.width;
+    const int rowHeight = kit::menuBarHeight();
+    const kit::Rect area = kit::workArea();
+    const kit::Rect now = getWindowRect();
+    width = std::min(std::max(width, now.width()), area.width());
+    const int height = std::min(std::max((kRows + 2) * rowHeight + kFrameAndBar, now.height()), area.height());
+    moveWindow(area.left + (area.width() - width) / 2, area.top + (area.height() - height) / 2, width, height, false);
 }
 
 CDeviceListDlg::~CDeviceListDlg()

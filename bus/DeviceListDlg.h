@@ -82,6 +82,7 @@ private:
     std::string LoadWindowStore();
     void SaveWindowStore();
     void DeleteDeviceWindows();
+    void PlaceWithoutStore();
     // Destroys the device's window, then deletes it, as closing the list does.
     void DeleteDeviceWindow(DeviceEntry& device);
     void SortByHeaderClick(int column, int button);

@@ -61,9 +61,9 @@ bool CSymbolEdit::OnMouseWheel(unsigned flags, short delta, kit::Point pt)
 
 void CSymbolEdit::OnLButtonDown(unsigned flags, kit::Point pt)
 {
-    const bool wasActive = m_pOwner->m_nActiveEntry == m_nIndex && !m_bFocusJustGained;
+    const bool take = m_bFocusJustGained ? m_bTakeOnFocusPress : m_pOwner->m_nActiveEntry == m_nIndex;
     m_bFocusJustGained = false;
-    if (wasActive)
+    if (take)
         m_pOwner->OnEntryKey(m_nIndex, 0, 1);
     else
         m_pOwner->m_nActiveEntry = m_nIndex;
@@ -72,7 +72,9 @@ void CSymbolEdit::OnLButtonDown(unsigned flags, kit::Point pt)
 
 void CSymbolEdit::OnSetFocus()
 {
-    m_bFocusJustGained = m_pOwner->m_nActiveEntry != m_nIndex;
+    const bool popupShown = m_pOwner->m_pPopup != nullptr && m_pOwner->m_pPopup->m_bShown != 0;
+    m_bFocusJustGained = true;
+    m_bTakeOnFocusPress = m_pOwner->m_nActiveEntry == m_nIndex && popupShown;
     kit::Edit::OnSetFocus();
 }
 

@@ -34,10 +34,13 @@ public:
     int m_nIndex = 0;
 
 private:
-    // The focus came to an entry that was not the active one, and no input
-    // since: a press now is the one that gave it (the platform moves the
-    // focus before the press arrives), so it is no click into the active one.
+    // The focus came to the entry, and no input since: a press now is the
+    // one that gave it. The platform moves the focus before the press
+    // arrives, so the press is judged by the state before the focus came
+    // (whose handler may have shown the popup): a take only when this entry
+    // was the active one and the popup was shown then.
     bool m_bFocusJustGained = false;
+    bool m_bTakeOnFocusPress = false;
 };
 
 // The chip tree; remembers the text of the chip item clicked last.

@@ -1,5 +1,7 @@
 #include "kit/Controls.h"
 
+#include "kit/ClassicStyle.h"
+
 #include "kit/Private.h"
 #include "kit/Services.h"
 
@@ -257,7 +259,11 @@ void Static::OnLButtonDown(unsigned flags, Point pt) {
 
 QWidget* Button::createWidget(QWidget* parentWidget) {
     switch (buttonKind()) {
-    case bs::GroupBox: return new QGroupBox(parentWidget);
+    case bs::GroupBox: {
+        auto* box = new QGroupBox(parentWidget);
+        box->setStyle(detail::classicStyle());   // the frame line through the title
+        return box;
+    }
     case bs::CheckBox: return new KitCheckBox(false, parentWidget);
     case bs::AutoCheckBox: return new KitCheckBox(true, parentWidget);
     case bs::RadioButton: return new KitRadioButton(false, parentWidget);

@@ -3,8 +3,9 @@
 //
 // Templates are plain C++ data: the module keeps its DialogTemplate values
 // under res/ and passes them to the Dialog constructor (the kit keeps no
-// resource registry). Dialog units use the base units 6 x 13 of the
-// templates' 8-point "MS Sans Serif": x pixels = x * 6 / 4, y = y * 13 / 8.
+// resource registry). Dialog units use the base units 8 x 16 of the
+// templates' 8-point "MS Sans Serif" on a large-font screen, the one the
+// module's pixel layouts were drawn for: x pixels = x * 8 / 4, y = y * 16 / 8.
 //
 // Template controls are visible unless `hidden` is set and enabled unless
 // `disabled` is set; ws::Child is implied. The dialog is created hidden unless
@@ -55,8 +56,8 @@ struct DialogTemplate {
     std::vector<ControlTemplate> controls = {};
 };
 
-constexpr int BaseUnitX = 6;
-constexpr int BaseUnitY = 13;
+constexpr int BaseUnitX = 8;
+constexpr int BaseUnitY = 16;
 inline int duToPixelsX(int x) { return x * BaseUnitX / 4; }
 inline int duToPixelsY(int y) { return y * BaseUnitY / 8; }
 inline Rect duToPixels(int x, int y, int cx, int cy) {

@@ -65,13 +65,15 @@ QFont mapFont(const std::string& face, int pixelHeight) {
 }
 
 namespace detail {
-// The largest pixel size (up to the 11 of the original font) whose average
-// character width stays within the templates' base unit, so that texts laid
-// out in dialog units fit their controls.
+// The largest pixel size whose average character width stays within the
+// templates' base unit and whose line fits a text row of 8 dialog units, so
+// that texts laid out in dialog units fit their controls.
 int dialogFontPixels() {
     static const int pixels = [] {
-        int px = 11;
-        while (px > 8 && averageCharWidth(mapFont("MS Sans Serif", px)) > BaseUnitX) --px;
+        int px = 16;
+        while (px > 8 && (averageCharWidth(mapFont("MS Sans Serif", px)) > BaseUnitX ||
+                          QFontMetrics(mapFont("MS Sans Serif", px)).height() > duToPixelsY(8)))
+            --px;
         return px;
     }();
     return pixels;
@@ -115,7 +117,8 @@ Color sysColor(SysColor which) {
     return rgb(c.red(), c.green(), c.blue());
 }
 
-int menuBarHeight() { return 20; }
+// The classic menu bar of a large-font screen.
+int menuBarHeight() { return 24; }
 
 // --- Dc ---
 

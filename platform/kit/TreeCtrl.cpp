@@ -1,5 +1,7 @@
 #include "kit/TreeCtrl.h"
 
+#include "kit/ClassicStyle.h"
+
 #include "kit/Private.h"
 
 #include <QFontMetrics>
@@ -64,7 +66,12 @@ QWidget* TreeCtrl::createWidget(QWidget* parentWidget) {
     tm->model = new QStandardItemModel();  // ours, not the view's
     v->setModel(tm->model);
     v->setHeaderHidden(true);
-    v->header()->setStretchLastSection(true);
+    // Texts are shown whole; a tree wider than the view scrolls sideways.
+    v->setTextElideMode(Qt::ElideNone);
+    v->header()->setStretchLastSection(false);
+    v->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    v->setStyle(detail::classicStyle());
+    detail::setTreeLines(v, (getStyle() & tvs::HasLines) != 0);
     v->setRootIsDecorated((getStyle() & tvs::LinesAtRoot) != 0);
     v->setItemsExpandable(true);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -97,6 +98,11 @@ Size maxWindowSize() {
     if (detail::isOffscreen() || !screen) return {kOffscreenBound, kOffscreenBound};
     const QSize all = screen->virtualGeometry().size();
     return {std::max(all.width(), 1), std::max(all.height(), 1)};
+}
+
+Rect workArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? fromQRect(screen->availableGeometry()) : Rect{0, 0, 800, 600};
 }
 
 namespace {
@@ -203,7 +209,12 @@ static Qt::WindowFlags topLevelFlags(unsigned style, bool owned) {
         if (style & ws::MinimizeBox) f |= Qt::WindowMinimizeButtonHint;
         if (style & ws::MaximizeBox) f |= Qt::WindowMaximizeButtonHint;
     } else {
-        f = Qt::Tool | Qt::FramelessWindowHint;
+        // A captionless window (a popup) never takes the focus from the
+        // window it serves, and stays above the windows of the program while
+        // shown: window managers stack an owned tool window below its owner's
+        // dialogs as soon as one of them is raised.
+        f = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+        if (owned) f |= Qt::WindowStaysOnTopHint;
     }
     return f;
 }
@@ -379,6 +390,7 @@ void Window::destroyWindow() {
     lastPos_ = {-1000000, -1000000};
     assumedFrame_.reset();
     sizeBeforeFrame_.reset();
+    askedPlace_.reset();
     destroying_ = false;
 }
 
@@ -508,10 +520,28 @@ QFont Window::getFont() const { return widget_ ? widget_->font() : QFont(); }
 
 // --- geometry ---
 
+// A point of w in screen coordinates, through its window's geometry as last
+// set: the platform's own idea of a window's place follows a move only once
+// the window system has answered, and until then would tell a place apart
+// from the window's rectangle.
+static QPoint toGlobal(const QWidget* w, QPoint p) {
+    const QWidget* top = w->window();
+    return top->geometry().topLeft() + (w == top ? p : w->mapTo(top, p));
+}
+
 Rect Window::getWindowRect() const {
     if (!widget_) return {};
-    if (topLevel_) return fromQRect(widget_->geometry().marginsAdded(rectFrame()));
-    return fromQRect(QRect(widget_->mapToGlobal(QPoint(0, 0)), widget_->size()));
+    if (topLevel_) {
+        // Offscreen, nothing but the kit moves a window: the platform's own
+        // shift of a client off a negative place does not count.
+        const bool unmoved = askedPlace_ && (askedPlace_->settleLooks > 0 ||
+                                             (detail::isOffscreen() ? askedPlace_->client.size() == widget_->size()
+                                                                    : askedPlace_->client == widget_->geometry()));
+        if (unmoved)
+            return askedPlace_->frame;
+        return fromQRect(widget_->geometry().marginsAdded(rectFrame()));
+    }
+    return fromQRect(QRect(toGlobal(widget_, QPoint(0, 0)), widget_->size()));
 }
 
 Rect Window::getClientRect() const {
@@ -521,7 +551,7 @@ Rect Window::getClientRect() const {
 
 Point Window::clientToScreen(Point p) const {
     if (!widget_) return p;
-    return fromQPoint(widget_->mapToGlobal(toQPoint(p)));
+    return fromQPoint(toGlobal(widget_, toQPoint(p)));
 }
 
 Rect Window::clientToScreen(const Rect& r) const {
@@ -531,7 +561,9 @@ Rect Window::clientToScreen(const Rect& r) const {
 
 Point Window::screenToClient(Point p) const {
     if (!widget_) return p;
-    return fromQPoint(widget_->mapFromGlobal(toQPoint(p)));
+    const QWidget* top = widget_->window();
+    const QPoint inTop = toQPoint(p) - top->geometry().topLeft();
+    return fromQPoint(widget_ == top ? inTop : widget_->mapFrom(top, inTop));
 }
 
 Rect Window::screenToClient(const Rect& r) const {
@@ -547,15 +579,19 @@ void Window::moveWindow(int x, int y, int cx, int cy, bool repaint) {
         // stored from one is restored to the same place. The client's
         // geometry is set, whose meaning does not depend on the window
         // manager.
+        askedPlace_.reset();
         const QMargins frame = rectFrame();
         widget_->setMinimumSize(0, 0);
         widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         widget_->setGeometry(x + frame.left(), y + frame.top(),
                              std::max(cx - frame.left() - frame.right(), 1),
                              std::max(cy - frame.top() - frame.bottom(), 1));
-        const bool framePending = widget_->isVisible() && !detail::isOffscreen() &&
-            detail::frameMargins(widget_).isNull() && !(widget_->windowFlags() & Qt::FramelessWindowHint);
+        const bool frameUnknown = !detail::isOffscreen() && detail::frameMargins(widget_).isNull() &&
+            !(widget_->windowFlags() & Qt::FramelessWindowHint);
+        const bool framePending = widget_->isVisible() && frameUnknown;
         if (framePending) sizeBeforeFrame_ = widget_->size(); else sizeBeforeFrame_.reset();
+        askedPlace_ = AskedPlace{{x, y, x + cx, y + cy}, widget_->geometry(), frameUnknown};
+        if (frameUnknown) watchForFrame();
     } else {
         widget_->setGeometry(x, y, cx, cy);
     }
@@ -569,6 +605,59 @@ QMargins Window::rectFrame() const {
     if (!own.isNull()) assumedFrame_ = own;
     else if (!assumedFrame_) assumedFrame_ = detail::expectedFrame(widget_);
     return *assumedFrame_;
+}
+
+// Once the window manager has framed the window, places it again so that
+// its frame stands where it was asked to; true when it moved.
+bool Window::placeAsAskedOnceFramed() {
+    if (!askedPlace_ || (!askedPlace_->framePending && askedPlace_->settleLooks <= 0)) return false;
+    const QMargins frame = detail::frameMargins(widget_);
+    if (frame.isNull()) return false;
+    // The manager may still move the window while it settles its frame (how
+    // far depends on which window it framed first): the place is set again
+    // for a short while after.
+    constexpr int kSettleLooks = 25;
+    if (askedPlace_->framePending) {
+        askedPlace_->framePending = false;
+        askedPlace_->settleLooks = kSettleLooks;
+    } else {
+        --askedPlace_->settleLooks;
+    }
+    assumedFrame_ = frame;
+    sizeBeforeFrame_.reset();
+    const Rect& f = askedPlace_->frame;
+    const QRect client(f.left + frame.left(), f.top + frame.top(), std::max(f.width() - frame.left() - frame.right(), 1),
+                       std::max(f.height() - frame.top() - frame.bottom(), 1));
+    askedPlace_->client = client;
+    if (client == widget_->geometry()) return false;
+    widget_->setMinimumSize(0, 0);
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    widget_->setGeometry(client);
+    return true;
+}
+
+// The platform tells no one when a window manager's frame becomes known:
+// while a shown window's place waits for it, the window looks again now and
+// then, for a while (without a window manager no frame ever comes).
+void Window::watchForFrame() {
+    if (!widget_ || !widget_->isVisible() || widget_->property("kit.frameWatch").toBool()) return;
+    widget_->setProperty("kit.frameWatch", true);
+    constexpr int kLooks = 500;
+    auto* timer = new QTimer(widget_);
+    timer->setInterval(20);
+    const std::weak_ptr<int> alive = alive_;
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, alive, timer, looks] {
+        if (alive.expired() || !widget_) return;
+        if (placeAsAskedOnceFramed()) dispatchGeometry();
+        if (!widget_) return;
+        const bool waiting = askedPlace_ && (askedPlace_->framePending || askedPlace_->settleLooks > 0);
+        if (++*looks >= kLooks || !widget_->isVisible() || !waiting) {
+            widget_->setProperty("kit.frameWatch", false);
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 // Once the frame is there, gives the window again a size set before it, if
@@ -586,7 +675,7 @@ bool Window::keepSizeAskedBeforeFrame() {
 
 void Window::dispatchGeometry() {
     if (!widget_) return;
-    if (topLevel_ && keepSizeAskedBeforeFrame()) return;
+    if (topLevel_ && (placeAsAskedOnceFramed() || keepSizeAskedBeforeFrame())) return;
     const QRect g = widget_->geometry();
     const Size size{g.width(), g.height()};
     if (topLevel_ && !(style_ & ws::ThickFrame) && !detail::isOffscreen()) widget_->setFixedSize(g.size());

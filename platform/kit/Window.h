@@ -92,6 +92,9 @@ public:
     void setDlgCtrlID(int id) { id_ = id; }
     Window* getParent() const { return parent_; }
     bool isTopLevel() const { return topLevel_; }
+    // A place asked of this top-level window still waits for the window
+    // manager's frame or is being set again while the manager settles it.
+    bool isPlaceSettling() const { return askedPlace_ && (askedPlace_->framePending || askedPlace_->settleLooks > 0); }
     // The first direct child with that id, or nullptr.
     Window* getDlgItem(int id) const;
     const std::vector<Window*>& children() const { return children_; }
@@ -275,6 +278,8 @@ private:
     void dispatchGeometry();
     QMargins rectFrame() const;
     bool keepSizeAskedBeforeFrame();
+    bool placeAsAskedOnceFramed();
+    void watchForFrame();
     bool preTranslate(Message& msg);
     void attachChild(Window* child);
     void detachChild(Window* child);
@@ -314,6 +319,19 @@ private:
     // A size set while shown but not framed yet: the window manager, framing
     // the window, may still give it the size it had when mapped.
     std::optional<QSize> sizeBeforeFrame_;
+    // The frame rectangle last asked of a top-level window, and the client
+    // geometry the platform made of it. While nothing has moved the window
+    // since, its rectangle is the one asked: a frame not known yet, or a
+    // platform that keeps a client off negative places, does not change a
+    // place that is read back and saved. Once a window manager frames it,
+    // the window is placed again so that the frame stands as asked.
+    struct AskedPlace {
+        Rect frame;
+        QRect client;
+        bool framePending = false;
+        int settleLooks = 0;  // looks left after the frame came
+    };
+    std::optional<AskedPlace> askedPlace_;
     std::unique_ptr<Menu> sysMenu_;
     QPointer<QWidget> sysMenuButton_;
     QPointer<detail::Overlay> overlay_;
@@ -327,6 +345,8 @@ std::vector<Window*> topLevelWindows();
 // The largest top-level window: what the screens show together, or on the
 // offscreen platform (whose screen means nothing) a bound of 4096 pixels.
 Size maxWindowSize();
+// The primary screen's area for windows (without panels), in screen coordinates.
+Rect workArea();
 // Window positions are kept within this distance of the origin, so that an
 // edge plus a size always fits an int.
 constexpr int kMaxWindowCoordinate = 1 << 24;

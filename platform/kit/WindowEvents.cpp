@@ -298,6 +298,8 @@ bool Window::handleEvent(QObject* watched, QEvent* event) {
     case QEvent::Show:
         // Shown again, the window repaints as a whole: direct painting goes.
         if (watched == widget_.data() && overlay_) overlay_->clearAll();
+        if (watched == widget_.data() && topLevel_ && askedPlace_ && (askedPlace_->framePending || askedPlace_->settleLooks > 0))
+            watchForFrame();
         return false;
     case QEvent::WindowStateChange:
         if (watched == widget_.data()) {

@@ -209,6 +209,26 @@ TEST_F(Runner, DeviceWindowsOfAHeadlessRunLeaveStderrToTheUser) {
     }
 }
 
+// The end of a headless run saves the device list's place as it was
+// restored, also one left of and above the screen: run after run it stays.
+TEST_F(Runner, TheDeviceListsPlaceStaysTheSameRunAfterRun) {
+    if (!QFile::exists(binDir() + "/Wendra.so")) GTEST_SKIP() << "Wendra.so is not built";
+    for (const std::string place : {"fffffff6, c8, ffffffec, 12c", "3c, 1a4, 28, 2a8"}) {
+        SCOPED_TRACE(place);
+        const QString project = scratch.filePath(QString::fromStdString("project " + place.substr(0, 2)));
+        ASSERT_TRUE(QDir().mkpath(project));
+        const std::string ini = "[Version]\nVersion=0.1\n[Window Info]\nIDC_LISTI2C=" + place + "\n";
+        std::ofstream(project.toStdString() + "/WinPos.ini") << ini;
+        for (int run = 1; run <= 3; ++run) {
+            const Outcome outcome = runSimulator({"--headless", example(), "--project", project, "--open-devices", "--for", "0.1"});
+            ASSERT_EQ(outcome.code, 0) << outcome.err;
+            std::ifstream in(project.toStdString() + "/WinPos.ini");
+            const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(contains(saved, "IDC_LISTI2C=" + place + "\n")) << "run " << run << ":\n" << saved;
+        }
+    }
+}
+
 // Without a person the module's message boxes go to stderr, and a file that
 // could not be read fails the run, after the window report as usual.
 TEST_F(Runner, FileErrorsOfAHeadlessRunReachStderrAndExitWithOne) {

@@ -63,13 +63,14 @@ inline bool isExposed(const QWidget* w)
 }
 
 // A kit window's frame on the screen as the kit sees it; with a window
-// manager, once the manager has framed it. (Qt may keep a bogus frame read
+// manager, once the manager has framed it and the kit has set its place. (Qt may keep a bogus frame read
 // while the manager reparented the window; the kit then takes another
 // window's.)
 inline QRect frameOf(const QWidget& w)
 {
-    if (withWindowManager()) waitFor([&] { return w.frameGeometry() != w.geometry(); });
     const kit::Window* window = kit::Window::fromWidget(&w);
+    if (withWindowManager())
+        waitFor([&] { return w.frameGeometry() != w.geometry() && !(window && window->isPlaceSettling()); });
     if (!window) return w.frameGeometry();
     const kit::Rect r = window->getWindowRect();
     return QRect(r.left, r.top, r.width(), r.height());

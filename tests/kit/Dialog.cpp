@@ -102,15 +102,15 @@ TEST(DialogTemplate, ControlsArePlacedInDialogUnits) {
     Sample s;
     ASSERT_TRUE(s.createDialog());
     EXPECT_FALSE(s.isWindowVisible()) << "created hidden without ws::Visible";
-    EXPECT_EQ(s.getClientRect().width(), 300);   // 200 * 6 / 4
-    EXPECT_EQ(s.getClientRect().height(), 162);  // 100 * 13 / 8
+    EXPECT_EQ(s.getClientRect().width(), 400);   // 200 * 8 / 4
+    EXPECT_EQ(s.getClientRect().height(), 200);  // 100 * 16 / 8
     kit::Window* edit = s.getDlgItem(IdNumber);
     ASSERT_NE(edit, nullptr);
     const kit::Rect r = s.screenToClient(edit->getWindowRect());
-    EXPECT_EQ(r.left, 6);
-    EXPECT_EQ(r.top, 26);
-    EXPECT_EQ(r.width(), 90);
-    EXPECT_EQ(r.height(), 19);
+    EXPECT_EQ(r.left, 8);
+    EXPECT_EQ(r.top, 32);
+    EXPECT_EQ(r.width(), 120);
+    EXPECT_EQ(r.height(), 24);
     EXPECT_FALSE(s.getDlgItem(IdPush)->hasVisibleStyle()) << "template control marked hidden";
     EXPECT_EQ(s.getDlgItem(4711), nullptr);
     EXPECT_EQ(s.getWindowText(), "Sample");
@@ -381,8 +381,8 @@ TEST(DialogSystemMenu, AppendedItemsReachOnSysCommand) {
             shown = menu.dump();
             return 0x120;
         });
-        kit::test::rightClick(s, {200, 140});
-        kit::test::rightClick(s, {250, 140});
+        kit::test::rightClick(s, {266, 172});
+        kit::test::rightClick(s, {333, 172});
     }
     EXPECT_NE(shown.find("\"Info\" 288"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\"&Close\""), std::string::npos) << shown;

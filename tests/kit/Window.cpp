@@ -132,7 +132,7 @@ TEST_F(WindowTest, DirectPaintingStaysUntilThatAreaIsRepainted) {
     ASSERT_TRUE(kit::grabPng(s, png));
     const QImage shot(QString::fromStdString(png));
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.pixelColor(100, 30), QColor(255, 255, 220)) << "over the label";
+    EXPECT_EQ(shot.pixelColor(150, 60), QColor(255, 255, 220)) << "over the controls, clear of the box's text";
     s.invalidateRect(tip, true);
     s.updateWindow();
     EXPECT_FALSE(s.hasDirectPaint(tip));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/Format.h"
 #include "kit/TestSupport.h"
 #include "setup/AddDeviceFixture.h"
 #include "support/Files.h"
@@ -190,6 +191,8 @@ TEST_F(SymbolPopupTest, HoverTipNamesPlaceAndType)
     Popup().m_vtregs.push_back({"GHOST", 4});  // listed by name only
     Popup().m_symbols.push_back("GHOST");
     Popup().m_symbols.push_back("NOBODY");
+    for (int i = 0; i < 20; ++i)  // more items than the list shows, so that it scrolls
+        Popup().m_symbols.push_back(Format("filler%02d", i));
     SortNoCase(Popup().m_symbols);
     Symbols().Refill();
     Popup().showWindow(kit::SwShowNoActivate);
