@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,8 +206,10 @@ private:
     void ComputeLayoutMetrics();
     kit::Rect ScreenRectOf(int id) const;
     kit::ImageList LoadAdvanceIcons() const;
-    static kit::ListCtrl::Row LogRow(const LogEntry& e);
-    bool NoteTimeTextLength(const std::vector<kit::ListCtrl::Row>& rows);
+    static kit::ListCtrl::LateRow LogRow(const LogEntry& e);
+    // Moves a log cursor one step towards the head; the slot it passed, or
+    // none when it only wrapped to slot 0.
+    std::optional<unsigned int> StepLogCursor(unsigned int& cursor, unsigned int head) const;
     void WidenTimeColumns();
     LogEntry& NewPassEntry();
     template <class Control>

@@ -52,13 +52,10 @@ std::optional<int> IdOfCell(const std::string& text)
     return std::atoi(text.c_str());
 }
 
-const std::string kNoText;
-
 // A cell's text without a copy: the state is looked up at every bus edge.
 const std::string& CellText(const kit::ListCtrl& list, int row, int column)
 {
-    const std::vector<std::string>& texts = list.rows()[static_cast<size_t>(row)].texts;
-    return static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)] : kNoText;
+    return list.itemTextRef(row, column);
 }
 
 }  // namespace
