@@ -79,6 +79,8 @@ public:
     void SetSda(int level);
     // The user holds SDA low: the "I2C_SDA_%d" register reads 0.
     bool SdaHeldLow() const;
+    // Reads the register anew (its watch, OnSdaHoldWrite, calls it).
+    void ReadSdaHold();
     void DefineSdaVtreg();
     // --- timing check (TimingCheck.cpp) ---
     void InitTimingTable();
@@ -161,6 +163,7 @@ public:
     int m_bCheckTiming = 0;
     CDeviceListDlg* m_pListDlg = nullptr;
     AgsiVtrHandle m_hSdaVtreg = 0;
+    bool m_bSdaHeld = false;  // m_hSdaVtreg reads 0
     int m_nDevAddr = 0;
     std::vector<LineSample> m_samples;
     int m_nLogHead = 0;

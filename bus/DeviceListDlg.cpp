@@ -227,6 +227,7 @@ void CDeviceListDlg::AddDevice(DeviceInfo d)
     entry.SDA_Info.value = ReadLevel(d.SDA_Info);
     entry.pDlg = dlg;
     m_devices.push_back(entry);
+    ForgetQuietPorts();
 
     m_list.setItemText(row, kState, "Idle");
     m_list.setItemText(row, kId, Format("%d", id));
@@ -275,6 +276,7 @@ void CDeviceListDlg::OnClose()
     SaveWindowStore();
     DeleteDeviceWindows();
     m_devices.clear();
+    ForgetQuietPorts();
     if (m_pMenuItem && m_pMenuItem->window) {
         HostWindowRecord* record = m_pMenuItem->window;
         const kit::Rect r = getWindowRect();

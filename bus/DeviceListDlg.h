@@ -44,6 +44,25 @@ public:
 
     // Line sampling and the bus timer's work (LineSampling.cpp).
     void SampleLines();
+    // The ports' values as one sampling pass read them: each port once, and
+    // again after the module wrote an SFR.
+    class PortReads {
+    public:
+        struct Port {
+            uint32_t address;
+            uint32_t value;
+        };
+        uint32_t Read(uint32_t address);
+        // True when every port of `before` (not empty) reads as it did then.
+        bool Unchanged(const std::vector<Port>& before);
+        const std::vector<Port>& Taken() const { return m_ports; }
+
+    private:
+        std::vector<Port> m_ports;
+        uint64_t m_nWrites = 0;
+    };
+    // The devices were added, deleted or cleared: the next pass samples all.
+    void ForgetQuietPorts();
     // A device drove its SDA line; the module's own write fires no watch,
     // so the line's stored level follows here.
     void NoteSdaDriven(const CDeviceDlg* dlg, uint8_t level);
@@ -77,6 +96,8 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    // Samples every device in turn; false when a held SDA ended the pass.
+    bool SampleDevices(PortReads& ports, uint64_t t);
     int NewInstanceNumber() const;
     bool IsWatched(uint64_t address) const;
     std::string LoadWindowStore();
@@ -115,5 +136,9 @@ private:
     // The first row whose ID column reads as each number, as of the list's
     // change count m_nRowIdsCount.
     std::unordered_map<int, int> m_firstRowOfId;
+    // The ports as the last full pass without a module write left them, when
+    // every device's stored levels match them; empty when unknown.
+    std::vector<PortReads::Port> m_quietPorts;
+    uint64_t m_nQuietWrites = 0;  // the module's SFR writes when they were read
     uint64_t m_nRowIdsCount = ~uint64_t{0};
 };

@@ -25,26 +25,50 @@ LineRead LineInRead(const PinInfo& pin, uint32_t read)
     return {static_cast<uint8_t>(value), true};
 }
 
-uint32_t ReadPort(const PinInfo& pin, uint32_t mask)
-{
-    uint32_t value = 0;
-    uint32_t previous = 0;
-    g_hostFuncs.AgsiReadSFR(static_cast<uint32_t>(pin.Address.val), &value, &previous, mask);
-    return value;
-}
-
 struct LineReads {
     LineRead scl;
     LineRead sda;
 };
 
-// SCL and SDA of a device; one host read when both are on the same port.
-LineReads ReadLines(const PinInfo& scl, const PinInfo& sda)
+uint32_t LineAddress(const PinInfo& pin)
 {
-    if (scl.Address.val != sda.Address.val)
-        return {LineInRead(scl, ReadPort(scl, scl.MASK)), LineInRead(sda, ReadPort(sda, sda.MASK))};
-    const uint32_t both = ReadPort(scl, static_cast<uint32_t>(scl.MASK | sda.MASK));
-    return {LineInRead(scl, both), LineInRead(sda, both)};
+    return static_cast<uint32_t>(pin.Address.val);
+}
+
+}  // namespace
+
+uint32_t CDeviceListDlg::PortReads::Read(uint32_t address)
+{
+    if (m_nWrites != ModuleSfrWrites()) {
+        m_ports.clear();
+        m_nWrites = ModuleSfrWrites();
+    }
+    for (const Port& port : m_ports)
+        if (port.address == address)
+            return port.value;
+    uint32_t value = 0;
+    uint32_t previous = 0;
+    g_hostFuncs.AgsiReadSFR(address, &value, &previous, 0xFF);
+    m_ports.push_back({address, value});
+    return value;
+}
+
+bool CDeviceListDlg::PortReads::Unchanged(const std::vector<Port>& before)
+{
+    if (before.empty())
+        return false;
+    for (const Port& port : before)
+        if (Read(port.address) != port.value)
+            return false;
+    return true;
+}
+
+namespace {
+
+// SCL and SDA of a device, from the pass's reads of its ports.
+LineReads ReadLines(CDeviceListDlg::PortReads& ports, const PinInfo& scl, const PinInfo& sda)
+{
+    return {LineInRead(scl, ports.Read(LineAddress(scl))), LineInRead(sda, ports.Read(LineAddress(sda)))};
 }
 
 bool ListWindowOpen()
@@ -98,26 +122,34 @@ void OnBusTimer()
     g_hostFuncs.AgsiSetTimer(g_busTimer, AGSI_TIMER_STOP);
 }
 
+void OnSdaHoldWrite()
+{
+    if (!g_pDeviceListDlg)
+        return;
+    for (DeviceEntry& device : g_pDeviceListDlg->m_devices)
+        if (device.pDlg)
+            device.pDlg->ReadSdaHold();
+}
+
 void CDeviceListDlg::SampleLines()
 {
     const uint64_t t = HostStates();
-    // The count is read anew at each step: a decoder's model call may change it.
-    for (size_t i = 0; i < m_devices.size(); ++i) {
-        DeviceEntry& device = m_devices[i];
-        CDeviceDlg* dlg = device.pDlg;
-        const auto [scl, sda] = ReadLines(device.SCL_Info, device.SDA_Info);
-        if (sda.changed && sda.level != 0 && dlg && dlg->SdaHeldLow()) {
-            const PinInfo& line = device.SDA_Info;
-            g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(line.Address.val), 0, line.MASK);
+    // The ports are read once a pass and again only after the module wrote
+    // one. When they hold what the last full pass left in every device's
+    // stored levels and the module wrote none since, no line changed: only
+    // the acknowledge scan runs.
+    PortReads ports;
+    // A module write since (the bus timer's acknowledge) may have moved a
+    // device's stored level without a pass.
+    if (m_nQuietWrites != ModuleSfrWrites() || !ports.Unchanged(m_quietPorts)) {
+        m_quietPorts.clear();
+        const uint64_t writesBefore = ModuleSfrWrites();
+        if (!SampleDevices(ports, t))
             return;
+        if (ModuleSfrWrites() == writesBefore) {
+            m_quietPorts = ports.Taken();
+            m_nQuietWrites = writesBefore;
         }
-        if (!scl.changed && !sda.changed)
-            continue;
-        device.SCL_Info.value = scl.level;
-        device.SDA_Info.value = sda.level;
-        if (!dlg)
-            continue;
-        dlg->ProcessSample(LineSample{scl.level, scl.changed ? t : 0, sda.level, sda.changed ? t : 0});
     }
     m_bAckPending = 0;
     for (const DeviceEntry& device : m_devices) {
@@ -127,6 +159,34 @@ void CDeviceListDlg::SampleLines()
             break;
         }
     }
+}
+
+bool CDeviceListDlg::SampleDevices(PortReads& ports, uint64_t t)
+{
+    // The count is read anew at each step: a decoder's model call may change it.
+    for (size_t i = 0; i < m_devices.size(); ++i) {
+        DeviceEntry& device = m_devices[i];
+        CDeviceDlg* dlg = device.pDlg;
+        const auto [scl, sda] = ReadLines(ports, device.SCL_Info, device.SDA_Info);
+        if (sda.changed && sda.level != 0 && dlg && dlg->SdaHeldLow()) {
+            const PinInfo& line = device.SDA_Info;
+            WriteHostSfr(LineAddress(line), 0, line.MASK);
+            return false;
+        }
+        if (!scl.changed && !sda.changed)
+            continue;
+        device.SCL_Info.value = scl.level;
+        device.SDA_Info.value = sda.level;
+        if (!dlg)
+            continue;
+        dlg->ProcessSample(LineSample{scl.level, scl.changed ? t : 0, sda.level, sda.changed ? t : 0});
+    }
+    return true;
+}
+
+void CDeviceListDlg::ForgetQuietPorts()
+{
+    m_quietPorts.clear();
 }
 
 void CDeviceListDlg::NoteSdaDriven(const CDeviceDlg* dlg, uint8_t level)

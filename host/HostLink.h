@@ -40,6 +40,11 @@ void OnBusTimer();
 // fit the query (260 characters or more) is not looked up: not found.
 AddressInfo LookupSymbol(const std::string& name);
 
+// Writes SFR bits as the module (AgsiWriteSFR) and counts the write: a read
+// of the ports taken while the count stays is still what the ports hold.
+void WriteHostSfr(uint32_t sfr, uint32_t value, uint32_t mask);
+uint64_t ModuleSfrWrites();
+
 // States per second, and the host's running count of states.
 uint32_t HostClockRate();
 uint64_t HostStates();
