@@ -287,9 +287,11 @@ HOT void Cpu8051::writeDirect(uint8_t addr, uint8_t value) {
     writeSfr(addr, value);
 }
 
+// Byte by byte: one wide load across the timer bytes just counted would wait
+// for those stores to retire.
 HOT Cpu8051::QuietState Cpu8051::quietState() const {
-    QuietState state;
-    std::memcpy(&state.timers, &m_.sfr[PCON - 0x80], sizeof state.timers);
+    QuietState state{0, 0};
+    for (unsigned i = 0; i < 8; ++i) state.timers |= uint64_t(sfr(uint8_t(PCON + i))) << (8 * i);
     state.others = uint32_t(sfr(SCON)) | uint32_t(sfr(IE)) << 8 | uint32_t(sfr(P3)) << 16;
     return state;
 }
@@ -297,12 +299,15 @@ HOT Cpu8051::QuietState Cpu8051::quietState() const {
 namespace {
 
 // What a write of an SFR does beyond storing it (and a port's latch): SfrActs
-// for IE/IP, SBUF, SCON and PCON; SfrRestarts where a quiet run must look again.
-constexpr uint8_t SfrActs = 1, SfrRestarts = 2;
+// for IE/IP, SBUF, SCON and PCON; SfrRestarts where a quiet run must look
+// again; SfrQuiet for what a quiet run depends on (quietState).
+constexpr uint8_t SfrActs = 1, SfrRestarts = 2, SfrQuiet = 4;
 constexpr std::array<uint8_t, 128> makeSfrWrites() {
     std::array<uint8_t, 128> w{};
-    for (uint8_t addr : {IE, IP}) w[addr - 0x80] = SfrActs;
-    for (uint8_t addr : {SBUF, SCON, PCON}) w[addr - 0x80] = SfrActs | SfrRestarts;
+    for (unsigned addr = PCON; addr < PCON + 8; ++addr) w[addr - 0x80] = SfrQuiet;
+    for (uint8_t addr : {SCON, IE, P3}) w[addr - 0x80] = SfrQuiet;
+    for (uint8_t addr : {IE, IP}) w[addr - 0x80] |= SfrActs;
+    for (uint8_t addr : {SBUF, SCON, PCON}) w[addr - 0x80] |= SfrActs | SfrRestarts;
     return w;
 }
 constexpr std::array<uint8_t, 128> kSfrWrites = makeSfrWrites();
@@ -310,10 +315,26 @@ constexpr std::array<uint8_t, 128> kSfrWrites = makeSfrWrites();
 }  // namespace
 
 void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
+    const uint8_t kind = kSfrWrites[addr - 0x80u];
+    const std::array<bool, 128>* passive = hooks_.passiveSfrWrites;
+    if (!kind && passive && (*passive)[addr - 0x80u]) {
+        // ACC, B, DPTR, SP, an unwatched port...: neither the write nor its
+        // hook, which runs no callback, changes what the peripherals or a
+        // quiet run depend on, and nothing looks at the timers meanwhile.
+        sfr(addr) = value;
+        if (isPortSfr(addr)) m_.portLatch[portOfSfr(addr)] = value;
+        note(Space::Sfr, addr, true);
+        fixParity();
+        hooks_.sfrWritten(addr);
+        if (quiet_)
+            watch_ = hooks_.hasMemoryWatches();
+        else
+            hooked_ = true;
+        return;
+    }
     syncPeripherals();
     const QuietState before = quietState();
     sfr(addr) = value;
-    const uint8_t kind = kSfrWrites[addr - 0x80u];
     if (isPortSfr(addr)) m_.portLatch[portOfSfr(addr)] = value;
     if (kind & SfrActs) sfrWriteActs(addr, value);
     note(Space::Sfr, addr, true);
