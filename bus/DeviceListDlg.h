@@ -12,6 +12,7 @@
 #include "bus/ChipDatabase.h"
 #include "bus/DeviceListCtrl.h"
 #include "bus/DeviceRecords.h"
+#include "host/HostLink.h"
 #include "kit/Dialog.h"
 #include "kit/ListCtrl.h"
 #include "setup/WinPosStore.h"
@@ -52,13 +53,23 @@ public:
             uint32_t address;
             uint32_t value;
         };
-        uint32_t Read(uint32_t address);
+        static constexpr size_t kKept = 8;   // ports kept; more are read each time
+        uint32_t Read(uint32_t address)
+        {
+            if (m_nWrites == ModuleSfrWrites())
+                for (size_t i = 0; i < m_nPorts; ++i)
+                    if (m_ports[i].address == address)
+                        return m_ports[i].value;
+            return ReadAnew(address);
+        }
         // True when every port of `before` (not empty) reads as it did then.
-        bool Unchanged(const std::vector<Port>& before);
-        const std::vector<Port>& Taken() const { return m_ports; }
+        bool Unchanged(const PortReads& before);
+        bool Empty() const { return m_nPorts == 0; }
 
     private:
-        std::vector<Port> m_ports;
+        uint32_t ReadAnew(uint32_t address);
+        Port m_ports[kKept] = {};
+        size_t m_nPorts = 0;
         uint64_t m_nWrites = 0;
     };
     // The devices were added, deleted or cleared: the next pass samples all.
@@ -138,7 +149,22 @@ private:
     std::unordered_map<int, int> m_firstRowOfId;
     // The ports as the last full pass without a module write left them, when
     // every device's stored levels match them; empty when unknown.
-    std::vector<PortReads::Port> m_quietPorts;
+    PortReads m_quietPorts;
     uint64_t m_nQuietWrites = 0;  // the module's SFR writes when they were read
+    // Each device's SCL and SDA as a pass reads them, gathered in array
+    // order (every bus edge reads them all); the entries' `value` fields
+    // follow every change of the levels here.
+    struct SampledLines {
+        uint32_t sclAddress;
+        uint32_t sdaAddress;
+        uint8_t sclMask;
+        uint8_t sdaMask;
+        uint8_t sclLevel;
+        uint8_t sdaLevel;
+        CDeviceDlg* dlg;
+    };
+    std::vector<SampledLines> m_sampled;
+    bool m_bSampledStale = true;
+    void GatherSampledLines();
     uint64_t m_nRowIdsCount = ~uint64_t{0};
 };

@@ -8,67 +8,35 @@
 #include "chips/I2cDevice.h"
 #include "host/HostLink.h"
 
-namespace {
-
-// One line's read for a pass: the level to store and whether it changed.
-struct LineRead {
-    uint8_t level;
-    bool changed;
-};
-
-// The line's bits of a host read that covered at least the line's mask.
-LineRead LineInRead(const PinInfo& pin, uint32_t read)
-{
-    const uint32_t value = read & pin.MASK;
-    if (value == pin.value)
-        return {pin.value, false};
-    return {static_cast<uint8_t>(value), true};
-}
-
-struct LineReads {
-    LineRead scl;
-    LineRead sda;
-};
-
-uint32_t LineAddress(const PinInfo& pin)
-{
-    return static_cast<uint32_t>(pin.Address.val);
-}
-
-}  // namespace
-
-uint32_t CDeviceListDlg::PortReads::Read(uint32_t address)
+uint32_t CDeviceListDlg::PortReads::ReadAnew(uint32_t address)
 {
     if (m_nWrites != ModuleSfrWrites()) {
-        m_ports.clear();
+        m_nPorts = 0;
         m_nWrites = ModuleSfrWrites();
     }
-    for (const Port& port : m_ports)
-        if (port.address == address)
-            return port.value;
     uint32_t value = 0;
     uint32_t previous = 0;
     g_hostFuncs.AgsiReadSFR(address, &value, &previous, 0xFF);
-    m_ports.push_back({address, value});
+    if (m_nPorts < kKept)
+        m_ports[m_nPorts++] = {address, value};
     return value;
 }
 
-bool CDeviceListDlg::PortReads::Unchanged(const std::vector<Port>& before)
+bool CDeviceListDlg::PortReads::Unchanged(const PortReads& before)
 {
-    if (before.empty())
+    if (before.m_nPorts == 0 || before.m_nPorts == kKept)
         return false;
-    for (const Port& port : before)
-        if (Read(port.address) != port.value)
+    for (size_t i = 0; i < before.m_nPorts; ++i)
+        if (Read(before.m_ports[i].address) != before.m_ports[i].value)
             return false;
     return true;
 }
 
 namespace {
 
-// SCL and SDA of a device, from the pass's reads of its ports.
-LineReads ReadLines(CDeviceListDlg::PortReads& ports, const PinInfo& scl, const PinInfo& sda)
+uint32_t LineAddress(const PinInfo& pin)
 {
-    return {LineInRead(scl, ports.Read(LineAddress(scl))), LineInRead(sda, ports.Read(LineAddress(sda)))};
+    return static_cast<uint32_t>(pin.Address.val);
 }
 
 bool ListWindowOpen()
@@ -142,12 +110,12 @@ void CDeviceListDlg::SampleLines()
     // A module write since (the bus timer's acknowledge) may have moved a
     // device's stored level without a pass.
     if (m_nQuietWrites != ModuleSfrWrites() || !ports.Unchanged(m_quietPorts)) {
-        m_quietPorts.clear();
+        m_quietPorts = PortReads();
         const uint64_t writesBefore = ModuleSfrWrites();
         if (!SampleDevices(ports, t))
             return;
         if (ModuleSfrWrites() == writesBefore) {
-            m_quietPorts = ports.Taken();
+            m_quietPorts = ports;
             m_nQuietWrites = writesBefore;
         }
     }
@@ -165,35 +133,55 @@ bool CDeviceListDlg::SampleDevices(PortReads& ports, uint64_t t)
 {
     // The count is read anew at each step: a decoder's model call may change it.
     for (size_t i = 0; i < m_devices.size(); ++i) {
-        DeviceEntry& device = m_devices[i];
-        CDeviceDlg* dlg = device.pDlg;
-        const auto [scl, sda] = ReadLines(ports, device.SCL_Info, device.SDA_Info);
-        if (sda.changed && sda.level != 0 && dlg && dlg->SdaHeldLow()) {
-            const PinInfo& line = device.SDA_Info;
-            WriteHostSfr(LineAddress(line), 0, line.MASK);
+        if (m_bSampledStale)
+            GatherSampledLines();
+        SampledLines& lines = m_sampled[i];
+        const uint8_t scl = static_cast<uint8_t>(ports.Read(lines.sclAddress) & lines.sclMask);
+        const uint8_t sda = static_cast<uint8_t>(ports.Read(lines.sdaAddress) & lines.sdaMask);
+        const bool sclChanged = scl != lines.sclLevel;
+        const bool sdaChanged = sda != lines.sdaLevel;
+        if (!sclChanged && !sdaChanged)
+            continue;
+        CDeviceDlg* dlg = lines.dlg;
+        if (sdaChanged && sda != 0 && dlg && dlg->SdaHeldLow()) {
+            WriteHostSfr(lines.sdaAddress, 0, lines.sdaMask);
             return false;
         }
-        if (!scl.changed && !sda.changed)
-            continue;
-        device.SCL_Info.value = scl.level;
-        device.SDA_Info.value = sda.level;
+        lines.sclLevel = scl;
+        lines.sdaLevel = sda;
+        m_devices[i].SCL_Info.value = scl;
+        m_devices[i].SDA_Info.value = sda;
         if (!dlg)
             continue;
-        dlg->ProcessSample(LineSample{scl.level, scl.changed ? t : 0, sda.level, sda.changed ? t : 0});
+        dlg->ProcessSample(LineSample{scl, sclChanged ? t : 0, sda, sdaChanged ? t : 0});
     }
     return true;
 }
 
+void CDeviceListDlg::GatherSampledLines()
+{
+    m_sampled.clear();
+    for (const DeviceEntry& device : m_devices) {
+        const PinInfo& scl = device.SCL_Info;
+        const PinInfo& sda = device.SDA_Info;
+        m_sampled.push_back({LineAddress(scl), LineAddress(sda), scl.MASK, sda.MASK, scl.value, sda.value, device.pDlg});
+    }
+    m_bSampledStale = false;
+}
+
 void CDeviceListDlg::ForgetQuietPorts()
 {
-    m_quietPorts.clear();
+    m_quietPorts = PortReads();
+    m_bSampledStale = true;
 }
 
 void CDeviceListDlg::NoteSdaDriven(const CDeviceDlg* dlg, uint8_t level)
 {
-    for (DeviceEntry& device : m_devices) {
-        if (device.pDlg == dlg) {
-            device.SDA_Info.value = level;
+    for (size_t i = 0; i < m_devices.size(); ++i) {
+        if (m_devices[i].pDlg == dlg) {
+            m_devices[i].SDA_Info.value = level;
+            if (!m_bSampledStale)
+                m_sampled[i].sdaLevel = level;
             return;
         }
     }

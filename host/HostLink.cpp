@@ -136,19 +136,12 @@ uint32_t HostClockRate()
     return g_hostFuncs.AgsiGetInternalClockRate();
 }
 
-namespace {
 uint64_t g_nModuleSfrWrites = 0;
-}  // namespace
 
 void WriteHostSfr(uint32_t sfr, uint32_t value, uint32_t mask)
 {
     ++g_nModuleSfrWrites;
     g_hostFuncs.AgsiWriteSFR(sfr, value, mask);
-}
-
-uint64_t ModuleSfrWrites()
-{
-    return g_nModuleSfrWrites;
 }
 
 uint64_t HostStates()

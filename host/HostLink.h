@@ -43,7 +43,11 @@ AddressInfo LookupSymbol(const std::string& name);
 // Writes SFR bits as the module (AgsiWriteSFR) and counts the write: a read
 // of the ports taken while the count stays is still what the ports hold.
 void WriteHostSfr(uint32_t sfr, uint32_t value, uint32_t mask);
-uint64_t ModuleSfrWrites();
+extern uint64_t g_nModuleSfrWrites;
+inline uint64_t ModuleSfrWrites()
+{
+    return g_nModuleSfrWrites;
+}
 
 // States per second, and the host's running count of states.
 uint32_t HostClockRate();
