@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +37,11 @@ constexpr uint64_t kSlice = 1000;
 
 class CountingHooks : public sim::MachineHooks {
 public:
-    explicit CountingHooks(sim::Machine& m) : m_(m) {}
+    // No SFR write runs a callback here, as on a host with no SFR watch.
+    explicit CountingHooks(sim::Machine& m) : m_(m) {
+        passive_.fill(true);
+        passiveSfrWrites = &passive_;
+    }
     void sfrWritten(uint8_t) override {}
     bool hasMemoryWatches() const override { return false; }
     void memoryAccessed(sim::Space, uint16_t, bool) override {}
@@ -44,6 +49,7 @@ public:
 
 private:
     sim::Machine& m_;
+    std::array<bool, 128> passive_{};
 };
 
 struct Run {
