@@ -64,7 +64,6 @@ public:
         }
         // True when every port of `before` (not empty) reads as it did then.
         bool Unchanged(const PortReads& before);
-        bool Empty() const { return m_nPorts == 0; }
 
     private:
         uint32_t ReadAnew(uint32_t address);
