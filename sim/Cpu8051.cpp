@@ -1,5 +1,7 @@
 #include "sim/Cpu8051.h"
 
+#include "sim/Instructions.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -35,22 +37,10 @@ constexpr uint8_t RXD_PIN = 0x01, INT0_PIN = 0x04, INT1_PIN = 0x08, T0_PIN = 0x1
 // peripherals are left behind while the core runs quietly.
 constexpr uint64_t kMaxIdleCycles = 1u << 30;
 
+// The cycles of the instruction table, at hand for the loop.
 constexpr std::array<uint8_t, 256> makeCycles() {
     std::array<uint8_t, 256> c{};
-    c.fill(1);
-    for (unsigned row = 0; row < 16; ++row) c[row * 16 + 1] = 2;  // AJMP / ACALL
-    const uint8_t two[] = {
-        0x02, 0x10, 0x12, 0x20, 0x22, 0x30, 0x32, 0x40, 0x43, 0x50, 0x53, 0x60, 0x63,
-        0x70, 0x72, 0x73, 0x75, 0x80, 0x82, 0x83, 0x85, 0x86, 0x87, 0x90, 0x92, 0x93,
-        0xA0, 0xA3, 0xA6, 0xA7, 0xB0, 0xB4, 0xB5, 0xB6, 0xB7, 0xC0, 0xD0, 0xD5, 0xE0,
-        0xE2, 0xE3, 0xF0, 0xF2, 0xF3};
-    for (uint8_t op : two) c[op] = 2;
-    for (unsigned op = 0x88; op <= 0x8F; ++op) c[op] = 2;  // MOV dir,Rn
-    for (unsigned op = 0xA8; op <= 0xAF; ++op) c[op] = 2;  // MOV Rn,dir
-    for (unsigned op = 0xB8; op <= 0xBF; ++op) c[op] = 2;  // CJNE Rn,#,rel
-    for (unsigned op = 0xD8; op <= 0xDF; ++op) c[op] = 2;  // DJNZ Rn,rel
-    c[0x84] = 4;  // DIV
-    c[0xA4] = 4;  // MUL
+    for (unsigned op = 0; op < 256; ++op) c[op] = kInstructions[op].cycles;
     return c;
 }
 constexpr std::array<uint8_t, 256> kCycles = makeCycles();
