@@ -53,7 +53,7 @@ public:
             uint32_t address;
             uint32_t value;
         };
-        static constexpr size_t kKept = 8;   // ports kept; more are read each time
+        static constexpr size_t kKept = 4;   // ports kept; more are read each time
         uint32_t Read(uint32_t address)
         {
             if (m_nWrites == ModuleSfrWrites())
@@ -63,11 +63,20 @@ public:
             return ReadAnew(address);
         }
         // True when every port of `before` (not empty) reads as it did then.
-        bool Unchanged(const PortReads& before);
+        bool Unchanged(const PortReads& before)
+        {
+            if (before.m_nPorts == 0 || before.m_nPorts == kKept)
+                return false;
+            for (size_t i = 0; i < before.m_nPorts; ++i)
+                if (Read(before.m_ports[i].address) != before.m_ports[i].value)
+                    return false;
+            return true;
+        }
+        void Clear() { m_nPorts = 0; }
 
     private:
         uint32_t ReadAnew(uint32_t address);
-        Port m_ports[kKept] = {};
+        Port m_ports[kKept];   // the first m_nPorts hold reads
         size_t m_nPorts = 0;
         uint64_t m_nWrites = 0;
     };

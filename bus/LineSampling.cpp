@@ -22,16 +22,6 @@ uint32_t CDeviceListDlg::PortReads::ReadAnew(uint32_t address)
     return value;
 }
 
-bool CDeviceListDlg::PortReads::Unchanged(const PortReads& before)
-{
-    if (before.m_nPorts == 0 || before.m_nPorts == kKept)
-        return false;
-    for (size_t i = 0; i < before.m_nPorts; ++i)
-        if (Read(before.m_ports[i].address) != before.m_ports[i].value)
-            return false;
-    return true;
-}
-
 namespace {
 
 uint32_t LineAddress(const PinInfo& pin)
@@ -110,7 +100,7 @@ void CDeviceListDlg::SampleLines()
     // A module write since (the bus timer's acknowledge) may have moved a
     // device's stored level without a pass.
     if (m_nQuietWrites != ModuleSfrWrites() || !ports.Unchanged(m_quietPorts)) {
-        m_quietPorts = PortReads();
+        m_quietPorts.Clear();
         const uint64_t writesBefore = ModuleSfrWrites();
         if (!SampleDevices(ports, t))
             return;
@@ -171,7 +161,7 @@ void CDeviceListDlg::GatherSampledLines()
 
 void CDeviceListDlg::ForgetQuietPorts()
 {
-    m_quietPorts = PortReads();
+    m_quietPorts.Clear();
     m_bSampledStale = true;
 }
 
