@@ -75,7 +75,19 @@ public:
         void Clear() { m_nPorts = 0; }
 
     private:
-        uint32_t ReadAnew(uint32_t address);
+        uint32_t ReadAnew(uint32_t address)
+        {
+            if (m_nWrites != ModuleSfrWrites()) {
+                m_nPorts = 0;
+                m_nWrites = ModuleSfrWrites();
+            }
+            uint32_t value = 0;
+            uint32_t previous = 0;
+            g_hostFuncs.AgsiReadSFR(address, &value, &previous, 0xFF);
+            if (m_nPorts < kKept)
+                m_ports[m_nPorts++] = {address, value};
+            return value;
+        }
         Port m_ports[kKept];   // the first m_nPorts hold reads
         size_t m_nPorts = 0;
         uint64_t m_nWrites = 0;

@@ -8,20 +8,6 @@
 #include "chips/I2cDevice.h"
 #include "host/HostLink.h"
 
-uint32_t CDeviceListDlg::PortReads::ReadAnew(uint32_t address)
-{
-    if (m_nWrites != ModuleSfrWrites()) {
-        m_nPorts = 0;
-        m_nWrites = ModuleSfrWrites();
-    }
-    uint32_t value = 0;
-    uint32_t previous = 0;
-    g_hostFuncs.AgsiReadSFR(address, &value, &previous, 0xFF);
-    if (m_nPorts < kKept)
-        m_ports[m_nPorts++] = {address, value};
-    return value;
-}
-
 namespace {
 
 uint32_t LineAddress(const PinInfo& pin)
@@ -119,7 +105,8 @@ void CDeviceListDlg::SampleLines()
     }
 }
 
-bool CDeviceListDlg::SampleDevices(PortReads& ports, uint64_t t)
+// Inline in its one caller: it runs at every watch call.
+[[gnu::always_inline]] inline bool CDeviceListDlg::SampleDevices(PortReads& ports, uint64_t t)
 {
     // The count is read anew at each step: a decoder's model call may change it.
     for (size_t i = 0; i < m_devices.size(); ++i) {
