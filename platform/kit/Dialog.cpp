@@ -78,22 +78,22 @@ void fail(DataExchange& dx, int id) {
 
 }  // namespace
 
-Window* createControl(const ControlTemplate& ct, Window* parent, Window* control) {
+Window* createControl(const ControlTemplate& ct, Window* parent) {
     if (!parent || !parent->isCreated()) return nullptr;
-    Window* w = control ? control : newControl(ct.kind);
+    Window* w = newControl(ct.kind);
     if (!w) return nullptr;
     unsigned style = ct.style | ws::Child;
     if (ct.hidden) style &= ~ws::Visible; else style |= ws::Visible;
     if (ct.disabled) style |= ws::Disabled;
     if (!w->create(ct.text, style, duToPixels(ct.x, ct.y, ct.cx, ct.cy), parent, ct.id, ct.exStyle)) {
-        if (!control) delete w;
+        delete w;
         return nullptr;
     }
     if (ct.image) {
         if (auto* s = dynamic_cast<Static*>(w)) s->setBitmap(ct.image());
         else if (auto* b = dynamic_cast<Button*>(w)) b->setImage(ct.image());
     }
-    if (!control) parent->ownedChildren_.push_back(w);
+    parent->ownedChildren_.push_back(w);
     return w;
 }
 
@@ -101,15 +101,11 @@ Window* createControl(const ControlTemplate& ct, Window* parent, Window* control
 
 void ddxControl(DataExchange& dx, int id, Window& control) {
     if (!dx.dialog || control.isCreated()) return;
-    if (dx.binding) {
-        dx.dialog->boundOnCreate_.emplace_back(id, &control);
-        return;
-    }
     control.subclassDlgItem(id, dx.dialog);
 }
 
 void ddxText(DataExchange& dx, int id, std::string& value) {
-    if (dx.failed || dx.binding || !dx.dialog) return;
+    if (dx.failed || !dx.dialog) return;
     Window* c = dx.dialog->getDlgItem(id);
     if (!c) return;
     if (dx.saveAndValidate) value = c->getWindowText();
@@ -117,7 +113,7 @@ void ddxText(DataExchange& dx, int id, std::string& value) {
 }
 
 void ddxCheck(DataExchange& dx, int id, int& value) {
-    if (dx.failed || dx.binding || !dx.dialog) return;
+    if (dx.failed || !dx.dialog) return;
     auto* b = dynamic_cast<Button*>(dx.dialog->getDlgItem(id));
     if (!b) return;
     if (dx.saveAndValidate) value = b->getCheck();
@@ -129,7 +125,7 @@ namespace {
 // value and fails the exchange.
 template <class T, class Parse>
 void ddxNumber(DataExchange& dx, int id, T& value, Parse parse, const char* message) {
-    if (dx.failed || dx.binding || !dx.dialog) return;
+    if (dx.failed || !dx.dialog) return;
     Window* c = dx.dialog->getDlgItem(id);
     if (!c) return;
     if (!dx.saveAndValidate) {
@@ -196,24 +192,7 @@ bool Dialog::createFromTemplate() {
     const int px = tpl_.fontSize == 8 ? detail::dialogFontPixels() : (tpl_.fontSize * 96 + 36) / 72;
     widget()->setFont(mapFont(tpl_.fontName, px));
     buildingControls_ = true;
-    DataExchange binding;
-    binding.dialog = this;
-    binding.binding = true;
-    ++inExchange_;
-    DoDataExchange(binding);
-    --inExchange_;
-    for (const auto& ct : tpl_.controls) {
-        Window* bound = nullptr;
-        for (auto it = boundOnCreate_.begin(); it != boundOnCreate_.end(); ++it) {
-            if (it->first == ct.id) {
-                bound = it->second;
-                boundOnCreate_.erase(it);   // the first control of the id
-                break;
-            }
-        }
-        createControl(ct, this, bound);
-    }
-    boundOnCreate_.clear();
+    for (const auto& ct : tpl_.controls) createControl(ct, this);
     if (!defId_) {
         for (Window* c : children())
             if (auto* b = dynamic_cast<Button*>(c); b && b->buttonKind() == bs::DefPushButton) {

@@ -66,8 +66,7 @@ inline Rect duToPixels(int x, int y, int cx, int cy) {
 
 // Creates one control from a template entry as a child of parent (owned by
 // it). Returns nullptr for an unknown kind.
-// `control`, when given, is created in place of a new control of the kind.
-Window* createControl(const ControlTemplate& ct, Window* parent, Window* control = nullptr);
+Window* createControl(const ControlTemplate& ct, Window* parent);
 
 class Dialog;
 
@@ -77,9 +76,6 @@ struct DataExchange {
     bool saveAndValidate = false;  // true: controls to members
     bool failed = false;           // a value was refused; later exchanges are skipped
     int failedId = 0;
-    // Before the controls exist: ddxControl only names the member control
-    // that the template creates for its id; nothing else is exchanged.
-    bool binding = false;
 };
 
 // Binds a member control object to the dialog's template control (once).
@@ -171,11 +167,7 @@ protected:
 private:
     void centreOverOwner();
     friend class Window;
-    friend void ddxControl(DataExchange& dx, int id, Window& control);
     bool createFromTemplate();
-    // The member controls that DoDataExchange binds are created in their
-    // template controls' places, rather than made plain and then replaced.
-    std::vector<std::pair<int, Window*>> boundOnCreate_;
     void applyAnchors(int cx, int cy);
 
     DialogTemplate tpl_;

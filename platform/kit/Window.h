@@ -270,7 +270,7 @@ protected:
 private:
     friend class detail::EventHook;
     friend class Dialog;
-    friend Window* createControl(const ControlTemplate& ct, Window* parent, Window* control);
+    friend Window* createControl(const ControlTemplate& ct, Window* parent);
     bool handleEvent(QObject* watched, QEvent* event);
     bool dispatchKey(QObject* watched, QEvent* event);
     bool dispatchMouse(QObject* watched, QEvent* event);
