@@ -73,6 +73,15 @@ public:
             return true;
         }
         void Clear() { m_nPorts = 0; }
+        // Port by port: one wide copy of reads stored a moment ago would
+        // wait for those stores, at every watch call.
+        void Keep(const PortReads& pass)
+        {
+            m_nPorts = pass.m_nPorts;
+            m_nWrites = pass.m_nWrites;
+            for (size_t i = 0; i < m_nPorts; ++i)
+                m_ports[i] = pass.m_ports[i];
+        }
 
     private:
         uint32_t ReadAnew(uint32_t address)

@@ -91,7 +91,7 @@ void CDeviceListDlg::SampleLines()
         if (!SampleDevices(ports, t))
             return;
         if (ModuleSfrWrites() == writesBefore) {
-            m_quietPorts = ports;
+            m_quietPorts.Keep(ports);
             m_nQuietWrites = writesBefore;
         }
     }
