@@ -282,11 +282,9 @@ HOT void Cpu8051::writeDirect(uint8_t addr, uint8_t value) {
     writeSfr(addr, value);
 }
 
-// Byte by byte: one wide load across the timer bytes just counted would wait
-// for those stores to retire.
 HOT Cpu8051::QuietState Cpu8051::quietState() const {
-    QuietState state{0, 0};
-    for (unsigned i = 0; i < 8; ++i) state.timers |= uint64_t(sfr(uint8_t(PCON + i))) << (8 * i);
+    QuietState state;
+    std::memcpy(&state.timers, &m_.sfr[PCON - 0x80], sizeof state.timers);
     state.others = uint32_t(sfr(SCON)) | uint32_t(sfr(IE)) << 8 | uint32_t(sfr(P3)) << 16;
     return state;
 }
