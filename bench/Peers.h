@@ -2,11 +2,13 @@
 // timing it by the wall clock.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -50,5 +52,37 @@ inline SimulatedRate runS51(const std::string& firmware)
         return {};
     return {std::stod(m[1].str()), wall};
 }
+
+// s51's command line for a firmware at 12 MHz, to its own stop.
+inline std::string s51Command(const std::string& firmware)
+{
+    return std::string(S51_EXECUTABLE) + " -X 12M -I 'if=xram[0xffff]' -e run '" + firmware +
+           "' < /dev/null";
+}
+
+inline bool haveS51()
+{
+    const std::string s51 = S51_EXECUTABLE;
+    return !s51.empty() && std::filesystem::exists(s51);
+}
+
+// Repeated measurements of one quantity: the median and the spread.
+struct Samples {
+    std::vector<double> values;
+
+    void add(double v) { values.push_back(v); }
+    bool empty() const { return values.empty(); }
+    double median() const
+    {
+        if (values.empty())
+            return 0;
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
 
 }  // namespace bench

@@ -1,17 +1,25 @@
-// Simulated seconds per wall second of the whole system as a user runs it:
-// wendra-sim --headless (the host's event loop, the device list shown on the
-// offscreen platform, with --show-devices every device window shown with its
-// log) on SDCC firmware that bit-bangs a write and a read to each of 16 port
-// expanders in turn (tests/sim/firmware/expanders.c), with 1, 4 or 16 of them
-// on the bus. Beside it, in every iteration, ucsim (s51) runs the same
-// firmware with no device to its own stop (about 10 simulated seconds);
-// x_s51 is our rate over that one.
+// The whole system as a user runs it, beside ucsim (s51) as a user runs it,
+// both as whole processes timed by the wall clock:
 //
-// Each iteration runs wendra-sim twice, for kShort and kLong simulated
-// seconds, and takes the difference: start-up (Qt, firmware, module, set-up
-// file) and the final window dump fall out. Left out: painting on a real
-// screen (offscreen, nothing reaches a display), the GUI main window's slice
-// pacing, and s51's own start-up (tiny against its run).
+// - BM_Pipeline: wendra-sim --headless (Qt on the offscreen platform, the
+//   host's event loop, the module, the device list shown, with
+//   --show-devices every device window shown with its log; start-up and the
+//   final window dump included) on SDCC firmware that bit-bangs a write and
+//   a read to each of 16 port expanders in turn (tests/sim/firmware/
+//   expanders.c), with 1, 4 or 16 of them on the bus, to the firmware's
+//   power-down after about 10 simulated seconds; s51 runs the same .ihx with
+//   no device to the firmware's stop a few instructions earlier. The
+//   firmware sends every byte whether or not a device answers, so both do
+//   the same work (sim_s and s51_sim_s show the simulated seconds of each).
+// - BM_Startup: the same command with 16 devices for one host state
+//   (start-up, the windows, the dump, the exit) beside s51 loading the .ihx
+//   and quitting.
+//
+// Every iteration runs ours and then s51 (paired, alternating); x_s51 is the
+// median over the pairs of s51's wall time over ours, x_min and x_max its
+// spread; ms and s51_ms are the medians of the wall times. Left out:
+// painting on a real screen (offscreen, nothing reaches a display) and the
+// GUI main window's slice pacing.
 #include "bench/BenchProject.h"
 #include "bench/Peers.h"
 
@@ -23,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -32,8 +41,7 @@ namespace fs = std::filesystem;
 
 const std::string kFirmware = std::string(WENDRA_FIRMWARE_DIR) + "/expanders/expanders.ihx";
 const std::string kSimulator = fs::path(WENDRA_FIRMWARE_DIR).parent_path().string() + "/wendra-sim";
-constexpr double kShort = 0.5;   // simulated seconds (the firmware stops at about 10)
-constexpr double kLong = 9.5;
+constexpr double kStatesPerSecond = 1e6;   // 12 MHz, as s51 runs
 constexpr uint8_t kAddresses[16] = {0x40, 0x42, 0x44, 0x46, 0x48, 0x4A, 0x4C, 0x4E,
                                     0x70, 0x72, 0x74, 0x76, 0x78, 0x7A, 0x7C, 0x7E};
 
@@ -48,61 +56,120 @@ bool writeProject(const fs::path& dir, int count)
     return bench::writeProject(dir, devices);
 }
 
-using bench::timedRun;
-using Rate = bench::SimulatedRate;
+struct ProcessRun {
+    double wall = -1;       // seconds, negative when it failed
+    double simulated = 0;   // seconds
+};
 
-double runSimulator(const fs::path& project, bool showDevices, double seconds)
+// wendra-sim for `seconds` simulated seconds, or to the firmware's power-down.
+ProcessRun runSimulator(const fs::path& project, bool showDevices, double seconds)
 {
     std::ostringstream cmd;
     cmd << "QT_QPA_PLATFORM=offscreen '" << kSimulator << "' --headless '" << kFirmware << "' --project '"
         << project.string() << "' --open-devices " << (showDevices ? "--show-devices " : "") << "--for "
         << seconds << " 2>&1 > /dev/null";
     std::string errors;
-    const double wall = timedRun(cmd.str(), &errors);
-    if (wall < 0)
+    ProcessRun run;
+    run.wall = bench::timedRun(cmd.str(), &errors);
+    std::smatch m;
+    if (std::regex_search(errors, m, std::regex(R"(power-down after (\d+) states)")))
+        run.simulated = std::stod(m[1].str()) / kStatesPerSecond;
+    else
+        run.simulated = seconds;
+    if (run.wall < 0)
         std::fprintf(stderr, "wendra-sim failed:\n%s", errors.c_str());
-    return wall;
+    return run;
 }
 
-void BM_Pipeline(benchmark::State& state)
+// s51 on the firmware with the commands after loading it.
+ProcessRun runPeer(const char* commands)
 {
-    const int devices = int(state.range(0));
-    const bool shown = state.range(1) != 0;
+    std::string output;
+    ProcessRun run;
+    run.wall = bench::timedRun(std::string(S51_EXECUTABLE) + " -X 12M -I 'if=xram[0xffff]' -e " + commands + " '" +
+                                   kFirmware + "' < /dev/null 2>&1",
+                               &output);
+    std::smatch m;
+    if (std::regex_search(output, m, std::regex(R"(Simulated \d+ ticks \(([0-9.eE+-]+) sec\))")))
+        run.simulated = std::stod(m[1].str());
+    return run;
+}
+
+struct Paired {
+    bench::Samples ours, s51, ratio;
+    double oursSimulated = 0, s51Simulated = 0;
+
+    void report(benchmark::State& state) const
+    {
+        state.counters["ms"] = ours.median() * 1e3;
+        state.counters["s51_ms"] = s51.median() * 1e3;
+        state.counters["x_s51"] = ratio.median();
+        state.counters["x_min"] = ratio.min();
+        state.counters["x_max"] = ratio.max();
+        state.counters["sim_s"] = oursSimulated;
+        state.counters["s51_sim_s"] = s51Simulated;
+    }
+};
+
+// A temporary project with `devices` expanders, removed at the end.
+struct Project {
+    fs::path dir;
+    explicit Project(int devices)
+        : dir(fs::temp_directory_path() /
+              ("wendra-bench-pipeline-" + std::to_string(::getpid()) + "-" + std::to_string(devices)))
+    {
+        if (!writeProject(dir, devices))
+            dir.clear();
+    }
+    ~Project()
+    {
+        if (!dir.empty())
+            fs::remove_all(dir);
+    }
+};
+
+// Runs ours and s51 in turn once per iteration.
+void RunPaired(benchmark::State& state, int devices, bool shown, double seconds, const char* s51Commands)
+{
     if (!fs::exists(kFirmware) || !fs::exists(kSimulator)) {
         state.SkipWithError(("needs " + kFirmware + " and " + kSimulator + " (build everything)").c_str());
         return;
     }
-    const fs::path project = fs::temp_directory_path() /
-                             ("wendra-bench-pipeline-" + std::to_string(::getpid()) + "-" + std::to_string(devices));
-    if (!writeProject(project, devices)) {
+    if (!bench::haveS51()) {
+        state.SkipWithError("s51 (sdcc-ucsim) not found");
+        return;
+    }
+    const Project project(devices);
+    if (project.dir.empty()) {
         state.SkipWithError("cannot write the project directory");
         return;
     }
-    Rate ours, s51;
+    Paired paired;
     for (auto _ : state) {
-        const double shortRun = runSimulator(project, shown, kShort);
-        const double longRun = runSimulator(project, shown, kLong);
-        const Rate peer = bench::runS51(kFirmware);
-        if (shortRun < 0 || longRun < 0) {
+        const ProcessRun ours = runSimulator(project.dir, shown, seconds);
+        const ProcessRun peer = runPeer(s51Commands);
+        if (ours.wall < 0) {
             state.SkipWithError("wendra-sim failed (run it by hand with the same options)");
-            break;
+            return;
         }
         if (peer.wall <= 0) {
-            state.SkipWithError("s51 (sdcc-ucsim) not found or failed");
-            break;
+            state.SkipWithError("s51 (sdcc-ucsim) failed");
+            return;
         }
-        state.SetIterationTime(longRun - shortRun);
-        ours.simulated += kLong - kShort;
-        ours.wall += longRun - shortRun;
-        s51.simulated += peer.simulated;
-        s51.wall += peer.wall;
+        state.SetIterationTime(ours.wall);
+        paired.ours.add(ours.wall);
+        paired.s51.add(peer.wall);
+        paired.ratio.add(peer.wall / ours.wall);
+        paired.oursSimulated = ours.simulated;
+        paired.s51Simulated = peer.simulated;
     }
-    fs::remove_all(project);
-    if (ours.wall <= 0 || s51.wall <= 0)
-        return;
-    state.counters["sim_s_per_s"] = ours.simulated / ours.wall;
-    state.counters["s51_sim_s_per_s"] = s51.simulated / s51.wall;
-    state.counters["x_s51"] = (ours.simulated / ours.wall) / (s51.simulated / s51.wall);
+    paired.report(state);
+}
+
+void BM_Pipeline(benchmark::State& state)
+{
+    // Past the firmware's power-down: the run ends there.
+    RunPaired(state, int(state.range(0)), state.range(1) != 0, 20, "run");
 }
 // Arguments: devices, device windows shown.
 BENCHMARK(BM_Pipeline)
@@ -115,7 +182,19 @@ BENCHMARK(BM_Pipeline)
     ->Args({16, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
+
+void BM_Startup(benchmark::State& state)
+{
+    RunPaired(state, int(state.range(0)), state.range(1) != 0, 1 / kStatesPerSecond, "quit");
+}
+BENCHMARK(BM_Startup)
+    ->ArgNames({"devices", "shown"})
+    ->Args({16, 0})
+    ->Args({16, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 }  // namespace
 

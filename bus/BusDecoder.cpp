@@ -5,6 +5,7 @@
 #include "bus/DeviceDlg.h"
 #include "bus/DeviceDlgIds.h"
 #include "bus/DeviceListDlg.h"
+#include "bus/LineSampling.h"
 #include "chips/I2cDevice.h"
 #include "host/HostLink.h"
 
@@ -364,12 +365,12 @@ void CDeviceDlg::SetSda(int level)
     const PinInfo& sda = m_info.SDA_Info;
     const uint32_t address = static_cast<uint32_t>(sda.Address.val);
     uint8_t driven = level == 0 ? 0 : sda.MASK;
-    g_hostFuncs.AgsiWriteSFR(address, driven, sda.MASK);
+    WriteHostSfr(address, driven, sda.MASK);
     // While the user holds the line through "I2C_SDA_%d", it stays low
     // against the device's own release too, as against the master's.
     if (driven != 0 && SdaHeldLow()) {
         driven = 0;
-        g_hostFuncs.AgsiWriteSFR(address, 0, sda.MASK);
+        WriteHostSfr(address, 0, sda.MASK);
     }
     // No watch fires for the module's own write. The stored level and the
     // previous sample follow the line, so the master's next write of the other
@@ -386,9 +387,14 @@ void CDeviceDlg::SetSda(int level)
 
 bool CDeviceDlg::SdaHeldLow() const
 {
+    return m_bSdaHeld;
+}
+
+void CDeviceDlg::ReadSdaHold()
+{
     uint32_t hold = 0xFF;
     g_hostFuncs.AgsiReadVTR(m_hSdaVtreg, &hold);
-    return hold == 0;
+    m_bSdaHeld = hold == 0;
 }
 
 void CDeviceDlg::DriveAck()
@@ -402,6 +408,10 @@ void CDeviceDlg::DefineSdaVtreg()
 {
     const std::string name = Format("I2C_SDA_%d", m_nId);
     m_hSdaVtreg = g_hostFuncs.AgsiDefineVTR(name.c_str(), AGSI_VTR_BYTE, 0xFF);
+    // The register is read at every SDA rise: its watch keeps the answer.
+    // A register defined before (by a deleted device) keeps its value.
+    g_hostFuncs.AgsiSetWatchOnVTR(m_hSdaVtreg, OnSdaHoldWrite, 1);
+    ReadSdaHold();
 }
 
 std::string CDeviceDlg::CheckAddress()

@@ -14,6 +14,10 @@
 #include "res/DeviceDlgTemplate.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------
 
@@ -183,12 +187,95 @@ void CDeviceDlg::LoadChipParams()
 // ---------------------------------------------------------------------------
 // The log ring and its view
 
-kit::ListCtrl::Row CDeviceDlg::LogRow(const LogEntry& e)
+namespace {
+
+// A log entry as a row's key: its texts are formed when the view first
+// reads them. A chip model's run-time text does not fit and is formed at once.
+struct LogRowKey {
+    const char* format;
+    decltype(LogEntry::time) time;
+    decltype(LogEntry::difference) difference;
+    int32_t arg;
+    LogEntry::Line channel;
+    bool timed;
+};
+static_assert(sizeof(LogRowKey) <= sizeof(kit::ListCtrl::RowKey));
+static_assert(std::is_trivially_copyable_v<LogRowKey>);
+
+void FormLogRow(const LogEntry& e, std::vector<std::string>& texts)
 {
-    kit::ListCtrl::Row row;
-    row.texts = {e.ChannelText(), e.TimeText(), e.DifferenceText(), e.Text()};
+    texts = {e.ChannelText(), e.TimeText(), e.DifferenceText(), e.Text()};
+}
+
+void FormLogRowFromKey(const kit::ListCtrl::RowKey& key, std::vector<std::string>& texts)
+{
+    LogRowKey k;
+    std::memcpy(&k, key.words, sizeof k);
+    LogEntry e;
+    e.format = k.format;
+    e.arg = k.arg;
+    e.channel = k.channel;
+    e.timed = k.timed;
+    e.time = k.time;
+    e.difference = k.difference;
+    FormLogRow(e, texts);
+}
+
+// The length of a time printed "%.7f", printed only where rounding may carry
+// into one more digit.
+size_t SevenDecimalsLength(double v)
+{
+    const double a = std::fabs(v);
+    size_t digits = 1;
+    double limit = 10;
+    while (a >= limit && digits < 15) {
+        ++digits;
+        limit *= 10;
+    }
+    if (digits >= 15 || limit - a < 1e-6)
+        return Format("%.7f", v).size();
+    return (std::signbit(v) ? 1 : 0) + digits + 8;
+}
+
+// The longer of an entry's time and difference texts.
+size_t TimeTextLength(const LogEntry& e)
+{
+    if (!e.timed)
+        return 0;
+    return std::max(SevenDecimalsLength(e.time), SevenDecimalsLength(e.difference));
+}
+
+}  // namespace
+
+kit::ListCtrl::LateRow CDeviceDlg::LogRow(const LogEntry& e)
+{
+    kit::ListCtrl::LateRow row;
     row.image = e.icon;
+    if (e.format == nullptr && !e.text.empty()) {
+        FormLogRow(e, row.texts);
+        return row;
+    }
+    const LogRowKey k{e.format, e.time, e.difference, e.arg, e.channel, e.timed};
+    std::memcpy(row.key.words, &k, sizeof k);
+    row.form = FormLogRowFromKey;
     return row;
+}
+
+std::optional<unsigned int> CDeviceDlg::StepLogCursor(unsigned int& cursor, unsigned int head) const
+{
+    // After a raised Buffersize the cursor may pass the ring's last slot,
+    // where nothing was stored: the ring went on at slot 0.
+    if (cursor >= m_log.size()) {
+        cursor = 0;
+        return std::nullopt;
+    }
+    const unsigned int slot = cursor++;
+    // After a lowered Buffersize the head may lie at or past the new size,
+    // where the wrapped cursor never meets it: the cursor waits at the head,
+    // which returns to 0 with its next entry.
+    if (cursor >= m_nBufferSize)
+        cursor = head >= m_nBufferSize ? head : 0;
+    return slot;
 }
 
 void CDeviceDlg::RefreshLog()
@@ -202,46 +289,40 @@ void CDeviceDlg::RefreshLog()
         return;
 
     // New entries go on top, the last row making room once the list holds
-    // more than Buffersize rows; the view takes them all in one step.
-    std::vector<kit::ListCtrl::Row> rows;
-    int count = m_logList.getItemCount();
+    // more than Buffersize rows; the view takes them all in one step. Of
+    // more new entries than stay, the older ones are passed over: the newer
+    // would push them out at once.
     const unsigned int head = static_cast<unsigned int>(m_nLogHead);
-    while (m_nLogCursor != head) {
-        // After a raised Buffersize the cursor may pass the ring's last
-        // slot, where nothing was stored: the ring went on at slot 0.
-        if (m_nLogCursor >= m_log.size()) {
-            m_nLogCursor = 0;
+    int count = m_logList.getItemCount();
+    size_t added = 0;
+    for (unsigned int cursor = m_nLogCursor; cursor != head;) {
+        if (!StepLogCursor(cursor, head))
             continue;
-        }
-        const LogEntry e = m_log[m_nLogCursor];
-        ++m_nLogCursor;
-        if (m_nLogCursor >= m_nBufferSize) {
-            // After a lowered Buffersize the head may lie at or past the new
-            // size, where the wrapped cursor never meets it: the cursor waits
-            // at the head, which returns to 0 with its next entry.
-            m_nLogCursor = head >= m_nBufferSize ? head : 0;
-        }
+        ++added;
         if (count > static_cast<int>(m_nBufferSize))
             --count;
         ++count;
-        rows.push_back(LogRow(e));
     }
-    if (rows.empty())
+    if (added == 0)
         return;
-    const bool longerTimes = NoteTimeTextLength(rows);
-    m_logList.insertOnTop(std::move(rows), count);
-    if (longerTimes)
+    const size_t passedOver = added - std::min(added, static_cast<size_t>(count));
+    const size_t longestBefore = m_nTimeTextLength;
+    std::vector<kit::ListCtrl::LateRow> rows;
+    rows.reserve(added - passedOver);
+    for (size_t n = 0; m_nLogCursor != head;) {
+        const std::optional<unsigned int> slot = StepLogCursor(m_nLogCursor, head);
+        if (!slot)
+            continue;
+        const LogEntry e = m_log[*slot];
+        m_nTimeTextLength = std::max(m_nTimeTextLength, TimeTextLength(e));
+        if (n++ >= passedOver)
+            rows.push_back(LogRow(e));
+    }
+    m_logList.insertLateOnTop(std::move(rows), count);
+    // A long run's times grow by a digit now and then: the time columns
+    // follow, so no time is cut.
+    if (m_nTimeTextLength > longestBefore)
         WidenTimeColumns();
-}
-
-// A long run's times grow by a digit now and then: the time columns follow,
-// so no time is cut. True when a row's time text is the longest so far.
-bool CDeviceDlg::NoteTimeTextLength(const std::vector<kit::ListCtrl::Row>& rows)
-{
-    const size_t before = m_nTimeTextLength;
-    for (const kit::ListCtrl::Row& row : rows)
-        m_nTimeTextLength = std::max({m_nTimeTextLength, row.texts[1].size(), row.texts[2].size()});
-    return m_nTimeTextLength > before;
 }
 
 void CDeviceDlg::WidenTimeColumns()

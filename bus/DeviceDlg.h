@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
     void SetSda(int level);
     // The user holds SDA low: the "I2C_SDA_%d" register reads 0.
     bool SdaHeldLow() const;
+    // Reads the register anew (its watch, OnSdaHoldWrite, calls it).
+    void ReadSdaHold();
     void DefineSdaVtreg();
     // --- timing check (TimingCheck.cpp) ---
     void InitTimingTable();
@@ -160,6 +163,7 @@ public:
     int m_bCheckTiming = 0;
     CDeviceListDlg* m_pListDlg = nullptr;
     AgsiVtrHandle m_hSdaVtreg = 0;
+    bool m_bSdaHeld = false;  // m_hSdaVtreg reads 0
     int m_nDevAddr = 0;
     std::vector<LineSample> m_samples;
     int m_nLogHead = 0;
@@ -205,8 +209,10 @@ private:
     void ComputeLayoutMetrics();
     kit::Rect ScreenRectOf(int id) const;
     kit::ImageList LoadAdvanceIcons() const;
-    static kit::ListCtrl::Row LogRow(const LogEntry& e);
-    bool NoteTimeTextLength(const std::vector<kit::ListCtrl::Row>& rows);
+    static kit::ListCtrl::LateRow LogRow(const LogEntry& e);
+    // Moves a log cursor one step towards the head; the slot it passed, or
+    // none when it only wrapped to slot 0.
+    std::optional<unsigned int> StepLogCursor(unsigned int& cursor, unsigned int head) const;
     void WidenTimeColumns();
     LogEntry& NewPassEntry();
     template <class Control>

@@ -153,6 +153,7 @@ void CDeviceListDlg::OnDeleteDevice()
             continue;
         DeleteDeviceWindow(*entry);
         m_devices.erase(entry);
+        ForgetQuietPorts();
         for (int r = 0; r < m_list.getItemCount(); ++r) {
             if (RowInstanceNumber(r) == id) {
                 m_list.deleteItem(r);

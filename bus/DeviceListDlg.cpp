@@ -52,13 +52,10 @@ std::optional<int> IdOfCell(const std::string& text)
     return std::atoi(text.c_str());
 }
 
-const std::string kNoText;
-
 // A cell's text without a copy: the state is looked up at every bus edge.
 const std::string& CellText(const kit::ListCtrl& list, int row, int column)
 {
-    const std::vector<std::string>& texts = list.rows()[static_cast<size_t>(row)].texts;
-    return static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)] : kNoText;
+    return list.itemTextRef(row, column);
 }
 
 }  // namespace
@@ -230,6 +227,7 @@ void CDeviceListDlg::AddDevice(DeviceInfo d)
     entry.SDA_Info.value = ReadLevel(d.SDA_Info);
     entry.pDlg = dlg;
     m_devices.push_back(entry);
+    ForgetQuietPorts();
 
     m_list.setItemText(row, kState, "Idle");
     m_list.setItemText(row, kId, Format("%d", id));
@@ -278,6 +276,7 @@ void CDeviceListDlg::OnClose()
     SaveWindowStore();
     DeleteDeviceWindows();
     m_devices.clear();
+    ForgetQuietPorts();
     if (m_pMenuItem && m_pMenuItem->window) {
         HostWindowRecord* record = m_pMenuItem->window;
         const kit::Rect r = getWindowRect();

@@ -202,5 +202,5 @@ void WritePinSfr(PinInfo pin, uint32_t value)
 {
     if (pin.SFR != 1 || g_hostFuncs.AgsiWriteSFR == nullptr)
         return;
-    g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(pin.Address.val), value, pin.MASK);
+    WriteHostSfr(static_cast<uint32_t>(pin.Address.val), value, pin.MASK);
 }

@@ -10,41 +10,9 @@
 
 namespace {
 
-// One line's read for a pass: the level to store and whether it changed.
-struct LineRead {
-    uint8_t level;
-    bool changed;
-};
-
-// The line's bits of a host read that covered at least the line's mask.
-LineRead LineInRead(const PinInfo& pin, uint32_t read)
+uint32_t LineAddress(const PinInfo& pin)
 {
-    const uint32_t value = read & pin.MASK;
-    if (value == pin.value)
-        return {pin.value, false};
-    return {static_cast<uint8_t>(value), true};
-}
-
-uint32_t ReadPort(const PinInfo& pin, uint32_t mask)
-{
-    uint32_t value = 0;
-    uint32_t previous = 0;
-    g_hostFuncs.AgsiReadSFR(static_cast<uint32_t>(pin.Address.val), &value, &previous, mask);
-    return value;
-}
-
-struct LineReads {
-    LineRead scl;
-    LineRead sda;
-};
-
-// SCL and SDA of a device; one host read when both are on the same port.
-LineReads ReadLines(const PinInfo& scl, const PinInfo& sda)
-{
-    if (scl.Address.val != sda.Address.val)
-        return {LineInRead(scl, ReadPort(scl, scl.MASK)), LineInRead(sda, ReadPort(sda, sda.MASK))};
-    const uint32_t both = ReadPort(scl, static_cast<uint32_t>(scl.MASK | sda.MASK));
-    return {LineInRead(scl, both), LineInRead(sda, both)};
+    return static_cast<uint32_t>(pin.Address.val);
 }
 
 bool ListWindowOpen()
@@ -98,26 +66,34 @@ void OnBusTimer()
     g_hostFuncs.AgsiSetTimer(g_busTimer, AGSI_TIMER_STOP);
 }
 
+void OnSdaHoldWrite()
+{
+    if (!g_pDeviceListDlg)
+        return;
+    for (DeviceEntry& device : g_pDeviceListDlg->m_devices)
+        if (device.pDlg)
+            device.pDlg->ReadSdaHold();
+}
+
 void CDeviceListDlg::SampleLines()
 {
     const uint64_t t = HostStates();
-    // The count is read anew at each step: a decoder's model call may change it.
-    for (size_t i = 0; i < m_devices.size(); ++i) {
-        DeviceEntry& device = m_devices[i];
-        CDeviceDlg* dlg = device.pDlg;
-        const auto [scl, sda] = ReadLines(device.SCL_Info, device.SDA_Info);
-        if (sda.changed && sda.level != 0 && dlg && dlg->SdaHeldLow()) {
-            const PinInfo& line = device.SDA_Info;
-            g_hostFuncs.AgsiWriteSFR(static_cast<uint32_t>(line.Address.val), 0, line.MASK);
+    // The ports are read once a pass and again only after the module wrote
+    // one. When they hold what the last full pass left in every device's
+    // stored levels and the module wrote none since, no line changed: only
+    // the acknowledge scan runs.
+    PortReads ports;
+    // A module write since (the bus timer's acknowledge) may have moved a
+    // device's stored level without a pass.
+    if (m_nQuietWrites != ModuleSfrWrites() || !ports.Unchanged(m_quietPorts)) {
+        m_quietPorts.Clear();
+        const uint64_t writesBefore = ModuleSfrWrites();
+        if (!SampleDevices(ports, t))
             return;
+        if (ModuleSfrWrites() == writesBefore) {
+            m_quietPorts.Keep(ports);
+            m_nQuietWrites = writesBefore;
         }
-        if (!scl.changed && !sda.changed)
-            continue;
-        device.SCL_Info.value = scl.level;
-        device.SDA_Info.value = sda.level;
-        if (!dlg)
-            continue;
-        dlg->ProcessSample(LineSample{scl.level, scl.changed ? t : 0, sda.level, sda.changed ? t : 0});
     }
     m_bAckPending = 0;
     for (const DeviceEntry& device : m_devices) {
@@ -129,11 +105,60 @@ void CDeviceListDlg::SampleLines()
     }
 }
 
+// Inline in its one caller: it runs at every watch call.
+[[gnu::always_inline]] inline bool CDeviceListDlg::SampleDevices(PortReads& ports, uint64_t t)
+{
+    // The count is read anew at each step: a decoder's model call may change it.
+    for (size_t i = 0; i < m_devices.size(); ++i) {
+        if (m_bSampledStale)
+            GatherSampledLines();
+        SampledLines& lines = m_sampled[i];
+        const uint8_t scl = static_cast<uint8_t>(ports.Read(lines.sclAddress) & lines.sclMask);
+        const uint8_t sda = static_cast<uint8_t>(ports.Read(lines.sdaAddress) & lines.sdaMask);
+        const bool sclChanged = scl != lines.sclLevel;
+        const bool sdaChanged = sda != lines.sdaLevel;
+        if (!sclChanged && !sdaChanged)
+            continue;
+        CDeviceDlg* dlg = lines.dlg;
+        if (sdaChanged && sda != 0 && dlg && dlg->SdaHeldLow()) {
+            WriteHostSfr(lines.sdaAddress, 0, lines.sdaMask);
+            return false;
+        }
+        lines.sclLevel = scl;
+        lines.sdaLevel = sda;
+        m_devices[i].SCL_Info.value = scl;
+        m_devices[i].SDA_Info.value = sda;
+        if (!dlg)
+            continue;
+        dlg->ProcessSample(LineSample{scl, sclChanged ? t : 0, sda, sdaChanged ? t : 0});
+    }
+    return true;
+}
+
+void CDeviceListDlg::GatherSampledLines()
+{
+    m_sampled.clear();
+    for (const DeviceEntry& device : m_devices) {
+        const PinInfo& scl = device.SCL_Info;
+        const PinInfo& sda = device.SDA_Info;
+        m_sampled.push_back({LineAddress(scl), LineAddress(sda), scl.MASK, sda.MASK, scl.value, sda.value, device.pDlg});
+    }
+    m_bSampledStale = false;
+}
+
+void CDeviceListDlg::ForgetQuietPorts()
+{
+    m_quietPorts.Clear();
+    m_bSampledStale = true;
+}
+
 void CDeviceListDlg::NoteSdaDriven(const CDeviceDlg* dlg, uint8_t level)
 {
-    for (DeviceEntry& device : m_devices) {
-        if (device.pDlg == dlg) {
-            device.SDA_Info.value = level;
+    for (size_t i = 0; i < m_devices.size(); ++i) {
+        if (m_devices[i].pDlg == dlg) {
+            m_devices[i].SDA_Info.value = level;
+            if (!m_bSampledStale)
+                m_sampled[i].sdaLevel = level;
             return;
         }
     }

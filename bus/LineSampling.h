@@ -13,5 +13,9 @@ PinInfo WatchPin(PinInfo pin, int watch);
 void OnSfrWatch();
 void OnMemoryWatch();
 
+// The watch of every device's "I2C_SDA_%d" register: each device reads its
+// register anew.
+void OnSdaHoldWrite();
+
 // Arms the bus timer for one host state, when the device list exists.
 void ArmBusTimer();

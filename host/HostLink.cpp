@@ -136,6 +136,14 @@ uint32_t HostClockRate()
     return g_hostFuncs.AgsiGetInternalClockRate();
 }
 
+uint64_t g_nModuleSfrWrites = 0;
+
+void WriteHostSfr(uint32_t sfr, uint32_t value, uint32_t mask)
+{
+    ++g_nModuleSfrWrites;
+    g_hostFuncs.AgsiWriteSFR(sfr, value, mask);
+}
+
 uint64_t HostStates()
 {
     return g_hostFuncs.AgsiGetStates();

@@ -40,6 +40,15 @@ void OnBusTimer();
 // fit the query (260 characters or more) is not looked up: not found.
 AddressInfo LookupSymbol(const std::string& name);
 
+// Writes SFR bits as the module (AgsiWriteSFR) and counts the write: a read
+// of the ports taken while the count stays is still what the ports hold.
+void WriteHostSfr(uint32_t sfr, uint32_t value, uint32_t mask);
+extern uint64_t g_nModuleSfrWrites;
+inline uint64_t ModuleSfrWrites()
+{
+    return g_nModuleSfrWrites;
+}
+
 // States per second, and the host's running count of states.
 uint32_t HostClockRate();
 uint64_t HostStates();

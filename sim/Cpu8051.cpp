@@ -1,5 +1,7 @@
 #include "sim/Cpu8051.h"
 
+#include "sim/Instructions.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -20,6 +22,11 @@ constexpr uint8_t CY = 0x80, AC = 0x40, OV = 0x04;
 // TCON bits.
 constexpr uint8_t IT0 = 0x01, IE0 = 0x02, IT1 = 0x04, IE1 = 0x08, TR0 = 0x10, TF0 = 0x20,
                   TR1 = 0x40, TF1 = 0x80;
+// TMOD bits: each timer's mode, counter (C/T) and gate bits.
+constexpr uint8_t T0_M = 0x03, T0_CT = 0x04, T0_GATE = 0x08, T1_M = 0x30, T1_CT = 0x40, T1_GATE = 0x80;
+constexpr uint8_t T1_MODE2 = 0x20;
+constexpr unsigned timer0Mode(uint8_t tmod) { return tmod & T0_M; }
+constexpr unsigned timer1Mode(uint8_t tmod) { return (tmod & T1_M) >> 4; }
 // SCON bits.
 constexpr uint8_t TI = 0x02, RI = 0x01, RB8 = 0x04, REN = 0x10;
 // PCON bits.
@@ -30,22 +37,10 @@ constexpr uint8_t RXD_PIN = 0x01, INT0_PIN = 0x04, INT1_PIN = 0x08, T0_PIN = 0x1
 // peripherals are left behind while the core runs quietly.
 constexpr uint64_t kMaxIdleCycles = 1u << 30;
 
+// The cycles of the instruction table, at hand for the loop.
 constexpr std::array<uint8_t, 256> makeCycles() {
     std::array<uint8_t, 256> c{};
-    c.fill(1);
-    for (unsigned row = 0; row < 16; ++row) c[row * 16 + 1] = 2;  // AJMP / ACALL
-    const uint8_t two[] = {
-        0x02, 0x10, 0x12, 0x20, 0x22, 0x30, 0x32, 0x40, 0x43, 0x50, 0x53, 0x60, 0x63,
-        0x70, 0x72, 0x73, 0x75, 0x80, 0x82, 0x83, 0x85, 0x86, 0x87, 0x90, 0x92, 0x93,
-        0xA0, 0xA3, 0xA6, 0xA7, 0xB0, 0xB4, 0xB5, 0xB6, 0xB7, 0xC0, 0xD0, 0xD5, 0xE0,
-        0xE2, 0xE3, 0xF0, 0xF2, 0xF3};
-    for (uint8_t op : two) c[op] = 2;
-    for (unsigned op = 0x88; op <= 0x8F; ++op) c[op] = 2;  // MOV dir,Rn
-    for (unsigned op = 0xA8; op <= 0xAF; ++op) c[op] = 2;  // MOV Rn,dir
-    for (unsigned op = 0xB8; op <= 0xBF; ++op) c[op] = 2;  // CJNE Rn,#,rel
-    for (unsigned op = 0xD8; op <= 0xDF; ++op) c[op] = 2;  // DJNZ Rn,rel
-    c[0x84] = 4;  // DIV
-    c[0xA4] = 4;  // MUL
+    for (unsigned op = 0; op < 256; ++op) c[op] = kInstructions[op].cycles;
     return c;
 }
 constexpr std::array<uint8_t, 256> kCycles = makeCycles();
@@ -297,12 +292,15 @@ HOT Cpu8051::QuietState Cpu8051::quietState() const {
 namespace {
 
 // What a write of an SFR does beyond storing it (and a port's latch): SfrActs
-// for IE/IP, SBUF, SCON and PCON; SfrRestarts where a quiet run must look again.
-constexpr uint8_t SfrActs = 1, SfrRestarts = 2;
+// for IE/IP, SBUF, SCON and PCON; SfrRestarts where a quiet run must look
+// again; SfrQuiet for what a quiet run depends on (quietState).
+constexpr uint8_t SfrActs = 1, SfrRestarts = 2, SfrQuiet = 4;
 constexpr std::array<uint8_t, 128> makeSfrWrites() {
     std::array<uint8_t, 128> w{};
-    for (uint8_t addr : {IE, IP}) w[addr - 0x80] = SfrActs;
-    for (uint8_t addr : {SBUF, SCON, PCON}) w[addr - 0x80] = SfrActs | SfrRestarts;
+    for (unsigned addr = PCON; addr < PCON + 8; ++addr) w[addr - 0x80] = SfrQuiet;
+    for (uint8_t addr : {SCON, IE, P3}) w[addr - 0x80] = SfrQuiet;
+    for (uint8_t addr : {IE, IP}) w[addr - 0x80] |= SfrActs;
+    for (uint8_t addr : {SBUF, SCON, PCON}) w[addr - 0x80] |= SfrActs | SfrRestarts;
     return w;
 }
 constexpr std::array<uint8_t, 128> kSfrWrites = makeSfrWrites();
@@ -310,10 +308,26 @@ constexpr std::array<uint8_t, 128> kSfrWrites = makeSfrWrites();
 }  // namespace
 
 void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
+    const uint8_t kind = kSfrWrites[addr - 0x80u];
+    const std::array<bool, 128>* passive = hooks_.passiveSfrWrites;
+    if (!kind && passive && (*passive)[addr - 0x80u]) {
+        // ACC, B, DPTR, SP, an unwatched port...: neither the write nor its
+        // hook, which runs no callback, changes what the peripherals or a
+        // quiet run depend on, and nothing looks at the timers meanwhile.
+        sfr(addr) = value;
+        if (isPortSfr(addr)) m_.portLatch[portOfSfr(addr)] = value;
+        note(Space::Sfr, addr, true);
+        fixParity();
+        hooks_.sfrWritten(addr);
+        if (quiet_)
+            watch_ = hooks_.hasMemoryWatches();
+        else
+            hooked_ = true;
+        return;
+    }
     syncPeripherals();
     const QuietState before = quietState();
     sfr(addr) = value;
-    const uint8_t kind = kSfrWrites[addr - 0x80u];
     if (isPortSfr(addr)) m_.portLatch[portOfSfr(addr)] = value;
     if (kind & SfrActs) sfrWriteActs(addr, value);
     note(Space::Sfr, addr, true);
@@ -916,12 +930,12 @@ bool countDown(uint32_t& left, uint32_t units) {
 HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
     const uint8_t running = sfr(TCON) & (TR0 | TR1);
     const uint8_t tmod = sfr(TMOD);
-    if (!running && (tmod & 0x03) != 0x03 && !tx_.busy && !rx_.busy) return;
-    if (running == TR0 && (tmod & 0x0C) == 0 && (tmod & 0x03) != 0x03) {
+    if (!running && timer0Mode(tmod) != 3 && !tx_.busy && !rx_.busy) return;
+    if (running == TR0 && !(tmod & (T0_CT | T0_GATE)) && timer0Mode(tmod) != 3) {
         // Timer 0 alone, in mode 0, 1 or 2 as a timer without gate (the
         // usual free-running or tick timer); timer 1 stands still.
-        if (countTimer(sfr(TL0), sfr(TH0), tmod & 0x03, cycles)) sfr(TCON) |= TF0;
-    } else if (running == TR1 && (tmod & 0xF0) == 0x20 && (tmod & 0x03) != 0x03 &&
+        if (countTimer(sfr(TL0), sfr(TH0), timer0Mode(tmod), cycles)) sfr(TCON) |= TF0;
+    } else if (running == TR1 && (tmod & (T1_GATE | T1_CT | T1_M)) == T1_MODE2 && timer0Mode(tmod) != 3 &&
                (sfr(TL1) + cycles <= 0xFF || !(tx_.busy || rx_.busy))) {
         // Timer 1 alone, in mode 2 as a timer (the usual baud rate
         // generator), short of its overflow or with no frame counting its
@@ -933,16 +947,24 @@ HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
     if ((tx_.busy && !tx_.byTimer1) || (rx_.busy && !rx_.byTimer1)) countFrames(false, cycles);
 }
 
+// Timer n counts: TRn set, and its gate bit clear or its INTn pin high.
+// Timer 1 also counts while timer 0 is in mode 3 (TR1 then runs TH0), and
+// stops in its own mode 3.
+bool Cpu8051::timerRuns(unsigned n) const {
+    const uint8_t tcon = sfr(TCON), tmod = sfr(TMOD), p3 = sfr(P3);
+    if (n == 0) return (tcon & TR0) && (!(tmod & T0_GATE) || (p3 & INT0_PIN));
+    if (timer1Mode(tmod) == 3) return false;
+    return timer0Mode(tmod) == 3 || ((tcon & TR1) && (!(tmod & T1_GATE) || (p3 & INT1_PIN)));
+}
+
 void Cpu8051::tickTimers(uint32_t cycles) {
     uint8_t tmod = sfr(TMOD);
     uint8_t& tcon = sfr(TCON);
-    uint8_t p3 = sfr(P3);
-    unsigned mode0 = tmod & 3;
-    unsigned mode1 = (tmod >> 4) & 3;
+    unsigned mode0 = timer0Mode(tmod);
+    unsigned mode1 = timer1Mode(tmod);
 
-    bool run0 = (tcon & TR0) && (!(tmod & 0x08) || (p3 & INT0_PIN));
-    if (run0) {
-        uint32_t counts = (tmod & 0x04) ? ((p3Fell_ & T0_PIN) ? 1 : 0) : cycles;
+    if (timerRuns(0)) {
+        uint32_t counts = (tmod & T0_CT) ? ((p3Fell_ & T0_PIN) ? 1 : 0) : cycles;
         uint32_t overflows;
         if (mode0 == 3) {
             uint32_t v = sfr(TL0) + counts;
@@ -959,11 +981,9 @@ void Cpu8051::tickTimers(uint32_t cycles) {
         if (v >> 8) tcon |= TF1;
     }
 
-    // Timer 1 stops in its mode 3; while timer 0 is in mode 3 it runs without TF1.
-    if (mode1 == 3) return;
-    bool run1 = mode0 == 3 || ((tcon & TR1) && (!(tmod & 0x80) || (p3 & INT1_PIN)));
-    if (!run1) return;
-    uint32_t counts = (tmod & 0x40) ? ((p3Fell_ & T1_PIN) ? 1 : 0) : cycles;
+    // While timer 0 is in mode 3, timer 1 runs without TF1.
+    if (!timerRuns(1)) return;
+    uint32_t counts = (tmod & T1_CT) ? ((p3Fell_ & T1_PIN) ? 1 : 0) : cycles;
     uint32_t overflows = countTimer(sfr(TL1), sfr(TH1), mode1, counts);
     if (!overflows) return;
     if (mode0 != 3) tcon |= TF1;
@@ -977,15 +997,13 @@ void Cpu8051::tickTimers(uint32_t cycles) {
 uint64_t Cpu8051::cyclesToPeripheralEvent() {
     const uint8_t tcon = sfr(TCON);
     const uint8_t tmod = sfr(TMOD);
-    const uint8_t p3 = sfr(P3);
-    const unsigned mode0 = tmod & 3;
-    const unsigned mode1 = (tmod >> 4) & 3;
+    const unsigned mode0 = timer0Mode(tmod);
+    const unsigned mode1 = timer1Mode(tmod);
     uint64_t cycles = UINT64_MAX;
-    const bool run0 = (tcon & TR0) && (!(tmod & 0x08) || (p3 & INT0_PIN)) && !(tmod & 0x04);
+    const bool run0 = timerRuns(0) && !(tmod & T0_CT);
     if (run0 && !(tcon & TF0)) cycles = std::min(cycles, countsToOverflow(sfr(TL0), sfr(TH0), mode0));
     if (mode0 == 3 && (tcon & TR1) && !(tcon & TF1)) cycles = std::min<uint64_t>(cycles, 0x100u - sfr(TH0));
-    const bool run1 = mode1 != 3 && !(tmod & 0x40) &&
-                      (mode0 == 3 || ((tcon & TR1) && (!(tmod & 0x80) || (p3 & INT1_PIN))));
+    const bool run1 = timerRuns(1) && !(tmod & T1_CT);
     if (run1 && mode0 != 3 && !(tcon & TF1)) cycles = std::min(cycles, countsToOverflow(sfr(TL1), sfr(TH1), mode1));
     for (const Frame* frame : {&tx_, &rx_}) {
         if (!frame->busy) continue;
@@ -999,7 +1017,7 @@ uint64_t Cpu8051::cyclesToPeripheralEvent() {
 
 // Cycles until timer 1, running as a timer, has overflowed this many times.
 uint64_t Cpu8051::timer1CyclesFor(uint32_t overflows) {
-    const unsigned mode = (sfr(TMOD) >> 4) & 3;
+    const unsigned mode = timer1Mode(sfr(TMOD));
     const uint8_t tl = sfr(TL1), th = sfr(TH1);
     const uint64_t period = mode == 0 ? 0x2000u : mode == 1 ? 0x10000u : 0x100u - th;
     return countsToOverflow(tl, th, mode) + uint64_t(std::max<uint32_t>(overflows, 1) - 1) * period;

@@ -108,6 +108,7 @@ private:
     void sampleExternalInterrupts();
     void tickPeripherals(uint32_t cycles);
     void tickTimers(uint32_t cycles);
+    bool timerRuns(unsigned n) const;
     void countFrames(bool byTimer1, uint32_t units);
     void startFrame(Frame& frame, uint8_t byte);
     void startTransmit(uint8_t byte);

@@ -48,6 +48,7 @@ public:
 
 Host::Host() : commands_(std::make_unique<CommandInterpreter>(*this)), hostData_(kHostDataSize) {
     if (!current_) current_ = this;
+    passiveSfrWrites = &passiveSfrs_;
     auto core = std::make_unique<CpuProcessor>(machine_, *this);
     cpu_ = &core->cpu;
     processor_ = std::move(core);
@@ -176,6 +177,7 @@ bool Host::watchSfr(uint32_t sfr, AgsiCallback callback) {
     for (const SfrWatch& w : sfrWatches_)
         if (w.addr == *addr && w.callback == callback) return true;
     sfrWatches_.push_back({*addr, callback});
+    passiveSfrs_[*addr - 0x80u] = false;
     return true;
 }
 
@@ -469,6 +471,8 @@ void Host::unloadModule() {
 void Host::dropModuleCallbacks(const Module& module) {
     auto inModule = [&](auto callback) { return module.contains(reinterpret_cast<const void*>(callback)); };
     std::erase_if(sfrWatches_, [&](const SfrWatch& w) { return inModule(w.callback); });
+    passiveSfrs_.fill(true);
+    for (const SfrWatch& w : sfrWatches_) passiveSfrs_[w.addr - 0x80u] = false;
     std::erase_if(vtregWatches_, [&](const VtregWatch& w) { return inModule(w.callback); });
     std::erase_if(memoryWatches_, [&](const MemoryWatch& w) { return inModule(w.callback); });
     std::erase_if(menuItems_, [&](HostMenuItem* item) {

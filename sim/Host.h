@@ -35,6 +35,7 @@
 #include "sim/Timer.h"
 #include "sim/Vtreg.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -291,6 +292,11 @@ private:
     std::unique_ptr<CommandInterpreter> commands_;
     std::unique_ptr<Module> module_;
     std::vector<SfrWatch> sfrWatches_;
+    std::array<bool, 128> passiveSfrs_ = [] {   // no watch on the SFR
+        std::array<bool, 128> all{};
+        all.fill(true);
+        return all;
+    }();
     std::vector<VtregWatch> vtregWatches_;
     std::vector<MemoryWatch> memoryWatches_;
     std::vector<HostMenuItem*> menuItems_;

@@ -40,6 +40,9 @@ public:
     // The program wrote SFR addr (already stored in Machine::sfr, and the
     // port latch for ports); fire the SFR watches.
     virtual void sfrWritten(uint8_t addr) = 0;
+    // The SFRs whose sfrWritten neither reads nor changes the machine (no
+    // watch on them), at index addr - 0x80; null when any may.
+    const std::array<bool, 128>* passiveSfrWrites = nullptr;
     // The program read or wrote memory; fires memory watches on the range.
     // True when any memory watch exists, so the core may skip calls otherwise.
     // The core asks before a step, and in run() again after any hook call.

@@ -30,24 +30,32 @@ bool isFixedFace(const std::string& face) {
 
 namespace {
 
-// The first installed family of a list, else the platform's own font.
-QFont familyFont(std::initializer_list<const char*> families, QFontDatabase::SystemFont fallback) {
+// The first installed family of a list, or an empty text.
+QString firstInstalled(std::initializer_list<const char*> families) {
     const QStringList installed = QFontDatabase::families();
     for (const char* family : families)
-        if (installed.contains(QLatin1String(family), Qt::CaseInsensitive)) return QFont(QString::fromLatin1(family));
-    return QFontDatabase::systemFont(fallback);
+        if (installed.contains(QLatin1String(family), Qt::CaseInsensitive)) return QString::fromLatin1(family);
+    return {};
+}
+
+QFont familyFont(const QString& family, QFontDatabase::SystemFont fallback) {
+    return family.isEmpty() ? QFontDatabase::systemFont(fallback) : QFont(family);
 }
 
 // Sans faces map to a family near the templates' font in width: Liberation
 // Sans (metrics of Arial), else DejaVu Sans Condensed; "Courier New" to
-// Liberation Mono (its metrics), else the platform's monospace font.
+// Liberation Mono (its metrics), else the platform's monospace font. The
+// families are looked up once: every control asks, and the font database's
+// list is long.
 QFont baseFont(const std::string& face) {
     if (isFixedFace(face)) {
-        QFont f = familyFont({"Liberation Mono", "DejaVu Sans Mono"}, QFontDatabase::FixedFont);
+        static const QString fixed = firstInstalled({"Liberation Mono", "DejaVu Sans Mono"});
+        QFont f = familyFont(fixed, QFontDatabase::FixedFont);
         f.setStyleHint(QFont::Monospace);
         return f;
     }
-    return familyFont({"Liberation Sans", "DejaVu Sans Condensed"}, QFontDatabase::GeneralFont);
+    static const QString sans = firstInstalled({"Liberation Sans", "DejaVu Sans Condensed"});
+    return familyFont(sans, QFontDatabase::GeneralFont);
 }
 
 // Average width of the letters, as dialog base units are measured.

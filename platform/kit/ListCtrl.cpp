@@ -41,13 +41,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         const int r = index.row(), c = index.column();
         if (r < 0 || r >= int(owner_->rows_.size()) || c < 0 || c >= int(owner_->columns_.size())) return {};
-        const ListCtrl::Row& row = owner_->rows_[std::size_t(r)];
         switch (role) {
-        case Qt::DisplayRole:
-            return std::size_t(c) < row.texts.size() ? detail::qs(row.texts[std::size_t(c)]) : QString();
-        case Qt::DecorationRole:
-            if (c == 0 && owner_->images_ && row.image >= 0) return pixmap(row.image);
+        case Qt::DisplayRole: return detail::qs(owner_->itemTextRef(r, c));
+        case Qt::DecorationRole: {
+            const int image = owner_->rows_[std::size_t(r)].image;
+            if (c == 0 && owner_->images_ && image >= 0) return pixmap(image);
             return {};
+        }
         case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(owner_->columns_[std::size_t(c)].format));
         default: return {};
         }
@@ -353,8 +353,10 @@ int ListCtrl::insertColumn(int col, const std::string& heading, int format, int 
     if (m) m->beginInsertColumn(col);
     columns_.insert(columns_.begin() + col, Column{heading, format, width < 0 ? 100 : width});
     ++changeCount_;
-    for (auto& r : rows_)
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        LateRow& r = formed(i);
         if (std::size_t(col) < r.texts.size()) r.texts.insert(r.texts.begin() + col, std::string());
+    }
     if (m) m->endInsertColumn();
     if (QHeaderView* h = headerView()) h->resizeSection(col, columns_[std::size_t(col)].width);
     return col;
@@ -366,8 +368,10 @@ bool ListCtrl::deleteColumn(int col) {
     if (m) m->beginRemoveColumn(col);
     columns_.erase(columns_.begin() + col);
     ++changeCount_;
-    for (auto& r : rows_)
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        LateRow& r = formed(i);
         if (std::size_t(col) < r.texts.size()) r.texts.erase(r.texts.begin() + col);
+    }
     if (m) m->endRemoveColumn();
     return true;
 }
@@ -400,7 +404,8 @@ void ListCtrl::autoSizeColumns(int col) {
     for (int c = first; c <= last && c < int(columns_.size()); ++c) {
         int w = hfm.horizontalAdvance(detail::qs(columns_[std::size_t(c)].heading)) + 16;
         if (c == sortCol_) w += 12;
-        for (const auto& r : rows_) {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const LateRow& r = formed(i);
             if (std::size_t(c) >= r.texts.size()) continue;
             int tw = fm.horizontalAdvance(detail::qs(r.texts[std::size_t(c)])) + 12;
             if (c == 0 && images_ && r.image >= 0) tw += images_->width() + 4;
@@ -416,7 +421,7 @@ int ListCtrl::insertItem(int index, const std::string& text, int image) {
     index = std::clamp(index, 0, int(rows_.size()));
     auto* m = modelOf(model_);
     if (m) m->beginInsertRow(index);
-    Row r;
+    LateRow r;
     r.texts.push_back(text);
     r.image = image;
     rows_.insert(rows_.begin() + index, std::move(r));
@@ -437,6 +442,12 @@ bool ListCtrl::deleteItem(int index) {
 }
 
 void ListCtrl::insertOnTop(std::vector<Row> rows, int keep) {
+    std::vector<LateRow> late(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) static_cast<Row&>(late[i]) = std::move(rows[i]);
+    insertLateOnTop(std::move(late), keep);
+}
+
+void ListCtrl::insertLateOnTop(std::vector<LateRow> rows, int keep) {
     const int old = int(rows_.size());
     const int added = int(rows.size());
     keep = std::clamp(keep, 0, old + added);
@@ -482,7 +493,7 @@ bool ListCtrl::deleteAllItems() {
 bool ListCtrl::setItemText(int item, int subItem, const std::string& text) {
     if (item < 0 || item >= int(rows_.size()) || subItem < 0 || subItem >= std::max(1, int(columns_.size())))
         return false;
-    auto& texts = rows_[std::size_t(item)].texts;
+    auto& texts = formed(std::size_t(item)).texts;
     if (texts.size() <= std::size_t(subItem)) texts.resize(std::size_t(subItem) + 1);
     const bool sameHeight = isOneLine(texts[std::size_t(subItem)]) && isOneLine(text);
     ListView* v = viewOf(*this);
@@ -494,10 +505,22 @@ bool ListCtrl::setItemText(int item, int subItem, const std::string& text) {
     return true;
 }
 
-std::string ListCtrl::getItemText(int item, int subItem) const {
-    if (item < 0 || item >= int(rows_.size()) || subItem < 0) return {};
-    const auto& texts = rows_[std::size_t(item)].texts;
-    return std::size_t(subItem) < texts.size() ? texts[std::size_t(subItem)] : std::string();
+std::string ListCtrl::getItemText(int item, int subItem) const { return itemTextRef(item, subItem); }
+
+const std::string& ListCtrl::itemTextRef(int item, int subItem) const {
+    static const std::string none;
+    if (item < 0 || item >= int(rows_.size()) || subItem < 0) return none;
+    const auto& texts = formed(std::size_t(item)).texts;
+    return std::size_t(subItem) < texts.size() ? texts[std::size_t(subItem)] : none;
+}
+
+ListCtrl::LateRow& ListCtrl::formed(std::size_t index) const {
+    LateRow& row = rows_[index];
+    if (row.form) {
+        row.form(row.key, row.texts);
+        row.form = nullptr;
+    }
+    return row;
 }
 
 bool ListCtrl::setItemImage(int item, int image) {
@@ -642,7 +665,7 @@ void ListCtrl::sortItemsByColumnText(int col, bool ascending) {
     if (col < 0 || rows_.size() < 2) return;
     static const std::string empty;
     auto key = [&](std::size_t i) -> const std::string& {
-        const auto& t = rows_[i].texts;
+        const auto& t = formed(i).texts;
         return std::size_t(col) < t.size() ? t[std::size_t(col)] : empty;
     };
     std::vector<std::size_t> order(rows_.size());
@@ -653,7 +676,7 @@ void ListCtrl::sortItemsByColumnText(int col, bool ascending) {
     });
     auto* m = modelOf(model_);
     if (m) m->beginLayoutChange();
-    std::deque<Row> sorted;
+    std::deque<LateRow> sorted;
     for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
     rows_.swap(sorted);
     ++changeCount_;
@@ -721,7 +744,7 @@ void ListCtrl::dumpText(std::string& out, int indent) const {
         out.append(std::size_t(indent + 2), ' ');
         out += std::to_string(i) + ":";
         for (std::size_t c = 0; c < std::max<std::size_t>(columns_.size(), 1); ++c)
-            out += " | " + (c < rows_[i].texts.size() ? rows_[i].texts[c] : std::string());
+            out += " | " + itemTextRef(int(i), int(c));
         out += '\n';
     }
 }

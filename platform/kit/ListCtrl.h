@@ -89,12 +89,15 @@ public:
     int insertItem(int index, const std::string& text, int image = -1);
     bool deleteItem(int index);
     struct Row;
+    struct LateRow;
     // A log's refresh in one step: each of rows lands on top of the one
     // before it (the last ends on top), then only the top `keep` rows stay,
     // as inserting them one by one and deleting the last row would leave
     // them. The view hears of one removal at the bottom and one insertion on
     // top instead of one of each per row.
     void insertOnTop(std::vector<Row> rows, int keep);
+    // The same with rows whose texts may be formed when first read.
+    void insertLateOnTop(std::vector<LateRow> rows, int keep);
     bool deleteAllItems();
     int getItemCount() const { return int(rows_.size()); }
     bool setItemText(int item, int subItem, const std::string& text);
@@ -142,13 +145,26 @@ public:
     std::string kindName() const override { return "list view"; }
     void dumpText(std::string& out, int indent) const override;
 
-    // Row storage (read-only view for the model and for tests).
+    // Row storage.
     struct Row {
         std::vector<std::string> texts;
         int image = -1;
         std::uintptr_t data = 0;
     };
-    const std::deque<Row>& rows() const { return rows_; }
+    // A row whose texts are formed when first read (painted, measured,
+    // sorted, dumped) rather than when it is inserted: `form` makes them from
+    // `key`, a value the owner fills. A log puts thousands of rows into a
+    // view of which a few are ever seen.
+    struct RowKey {
+        std::uint64_t words[4] = {};
+    };
+    using RowForm = void (*)(const RowKey& key, std::vector<std::string>& texts);
+    struct LateRow : Row {
+        RowForm form = nullptr;   // set while the texts are not formed yet
+        RowKey key;
+    };
+    // A cell's text without a copy (empty past the row's texts).
+    const std::string& itemTextRef(int item, int subItem) const;
     // Counts the changes of the rows and their texts (insertions, deletions,
     // sorting, column insertions and deletions, text writes): a cache of
     // cell texts is current while the count stays.
@@ -172,9 +188,11 @@ private:
     NotifyData rowNotify(Point pt) const;
     QHeaderView* headerView() const;
     void dropCurrentIndexAt(int index);
+    // The row with its texts formed.
+    LateRow& formed(std::size_t index) const;
 
     std::vector<Column> columns_;
-    std::deque<Row> rows_;
+    mutable std::deque<LateRow> rows_;   // texts formed on first read
     const ImageList* images_ = nullptr;
     unsigned lvExStyle_ = 0;
     int sortCol_ = -1;

@@ -183,6 +183,29 @@ TEST_F(LineSamplingTest, HeldSdaIsWrittenBackAndEndsThePass)
     EXPECT_EQ(second->m_nLogHead, secondHead + 1);
 }
 
+// The hold register outlives its device: a device of the same instance number
+// in a reopened list is held by it at once, and released by its next write.
+TEST_F(LineSamplingTest, HoldRegisterOfAnEarlierDeviceHoldsTheNewOne)
+{
+    Add(ModuleHost::Device("TMP_DEVICE", kAddress));
+    m_master.setSda(false);
+    ASSERT_TRUE(m_module.host().setVtreg("I2C_SDA_0", 0));
+    m_module.toggleList();
+    m_list = m_module.toggleList();
+    ASSERT_NE(m_list, nullptr);
+    CDeviceDlg* dlg = Add(ModuleHost::Device("TMP_DEVICE", kAddress));
+    const int head = dlg->m_nLogHead;
+
+    m_master.setSda(true);
+    EXPECT_FALSE(m_master.readSda()) << "held by the register the first device left at 0";
+    EXPECT_EQ(dlg->m_nLogHead, head);
+
+    ASSERT_TRUE(m_module.host().setVtreg("I2C_SDA_0", 0xFF));
+    m_master.setSda(true);
+    EXPECT_TRUE(m_master.readSda());
+    EXPECT_EQ(dlg->m_nLogHead, head + 1);
+}
+
 TEST_F(LineSamplingTest, WatchCallbacksWhileTheListIsClosed)
 {
     DeviceInfo d = ModuleHost::Device("TMP_DEVICE", kAddress);

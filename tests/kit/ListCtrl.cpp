@@ -127,6 +127,37 @@ TEST_F(ListTest, RowsOnTopInOneStepLeaveWhatOneAtATimeLeaves) {
     }
 }
 
+// Late rows form their texts from their keys when a read first needs them:
+// a cell shown, a sort, a dump; rows pushed out unread never form them.
+int g_formed = 0;
+void formNumbered(const kit::ListCtrl::RowKey& key, std::vector<std::string>& texts) {
+    ++g_formed;
+    texts = {"late" + std::to_string(key.words[0]), "l", std::to_string(key.words[0] % 3)};
+}
+
+TEST_F(ListTest, LateRowsFormTheirTextsWhenFirstRead) {
+    g_formed = 0;
+    addOnTop("old", "o", "9");
+    std::vector<kit::ListCtrl::LateRow> rows(4);
+    for (std::uint64_t i = 0; i < rows.size(); ++i) {
+        rows[i].form = formNumbered;
+        rows[i].key.words[0] = i;
+        rows[i].image = 1;
+    }
+    list->insertLateOnTop(std::move(rows), 3);
+    EXPECT_EQ(list->getItemCount(), 3);
+    EXPECT_EQ(list->getItemText(0, 0), "late3");
+    EXPECT_EQ(list->getItemImage(0), 1);
+    EXPECT_EQ(g_formed, 1) << "one row read";
+    list->sortItemsByColumnText(2, true);
+    EXPECT_EQ(column(0), (std::vector<std::string>{"late3", "late1", "late2"}));
+    EXPECT_EQ(g_formed, 3) << "the sort formed the others, each once; the old row and late0 went unformed";
+    std::string dump;
+    list->dumpText(dump, 0);
+    EXPECT_NE(dump.find("| late1 | l | 1"), std::string::npos) << dump;
+    EXPECT_EQ(g_formed, 3);
+}
+
 // A log deletes its last row at every entry: a current index there goes with
 // the row instead of moving on to the new last row; a selected row moves down
 // with its text while rows come on top.

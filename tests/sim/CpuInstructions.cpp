@@ -1,6 +1,7 @@
 // Instruction semantics of the 8051 core: flags, addressing modes, bit
 // operations, port read-modify-write and the SFR write reports.
 #include "CpuTestSupport.h"
+#include "sim/Instructions.h"
 
 #include <gtest/gtest.h>
 
@@ -417,3 +418,24 @@ TEST(CpuInstructions, PowerControlStopsTheCore) {
 }
 
 }  // namespace
+
+// The instruction table against the core: every opcode, run once from 0x100
+// with zero operands, takes the table's cycles and, unless it jumps to an
+// address of its own, moves PC on by the table's bytes (a relative jump by 0
+// lands there too, taken or not).
+TEST(CpuInstructions, EveryOpcodeTakesTheTablesBytesAndCycles) {
+    const auto jumpsAway = [](unsigned op) {
+        return (op & 0x0F) == 0x01 || op == 0x02 || op == 0x12 || op == 0x22 || op == 0x32 || op == 0x73;
+    };
+    for (unsigned op = 0; op < 256; ++op) {
+        const sim::Instruction& in = sim::kInstructions[op];
+        Rig rig;
+        rig.cpu.setPc(0x100);
+        rig.load({uint8_t(op), 0x00, 0x00}, 0x100);
+        EXPECT_EQ(rig.cpu.step(), in.cycles) << in.mnemonic << " (opcode " << op << ")";
+        if (!jumpsAway(op)) EXPECT_EQ(rig.cpu.pc(), 0x100 + in.bytes) << in.mnemonic << " (opcode " << op << ")";
+        EXPECT_GE(in.bytes, 1) << op;
+        EXPECT_LE(in.bytes, 3) << op;
+        EXPECT_NE(std::string(in.mnemonic), "") << op;
+    }
+}

@@ -1,5 +1,8 @@
-// CPU-bound work for the core benchmark; stops the simulator through the
-// simif cell at XDATA 0xFFFF when done. START_TIMERS() (none here) runs first.
+// CPU-bound work for the core benchmark. When done it stops ucsim through the
+// simif cell at XDATA 0xFFFF and then enters power-down, which ends a headless
+// run of ours. START_TIMERS() (none here) runs first.
+#include <8051.h>
+
 #ifndef START_TIMERS
 #define START_TIMERS()
 #endif
@@ -16,5 +19,6 @@ void main(void) {
         for (i = 0; i < 256; i++) checksum = checksum * 31 + buffer[i];
     }
     simif = 's';
+    PCON |= 0x02;
     while (1);
 }

@@ -1,6 +1,8 @@
 /* Bit-banged I2C traffic for the pipeline benchmark: round after round, a
    byte written to and one read from each of 16 port expanders (PCF8574 at
-   0x40..0x4E, PCF8574A at 0x70..0x7E) on P1.6 (SCL) and P1.7 (SDA). After
+   0x40..0x4E, PCF8574A at 0x70..0x7E) on P1.6 (SCL) and P1.7 (SDA). Every
+   byte is sent and read whether or not an expander answers, so a run with no
+   device on the bus (ucsim's) does the same work as one with all 16. After
    about 10 s of simulated time (153 overflows of Timer 0 at 12 MHz) it writes
    's' to the simulator interface cell at XDATA 0xFFFF, which stops ucsim,
    and then enters power-down. */
@@ -28,12 +30,12 @@ void main(void)
     while (overflows < OVERFLOWS) {
         for (i = 0; i < 16; i++) {
             i2c_start();
-            if (i2c_write(addresses[i]))
-                i2c_write(value);
+            i2c_write(addresses[i]);
+            i2c_write(value);
             i2c_stop();
             i2c_start();
-            if (i2c_write(addresses[i] | 1))
-                i2c_read(0);
+            i2c_write(addresses[i] | 1);
+            i2c_read(0);
             i2c_stop();
         }
         value++;
