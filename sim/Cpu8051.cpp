@@ -9,30 +9,10 @@
 
 namespace sim {
 
+using namespace sfr;
+
 namespace {
 
-// SFR addresses.
-constexpr uint8_t P0 = 0x80, SP = 0x81, DPL = 0x82, DPH = 0x83, PCON = 0x87, TCON = 0x88,
-                  TMOD = 0x89, TL0 = 0x8A, TL1 = 0x8B, TH0 = 0x8C, TH1 = 0x8D, P1 = 0x90,
-                  SCON = 0x98, SBUF = 0x99, P2 = 0xA0, IE = 0xA8, P3 = 0xB0, IP = 0xB8,
-                  PSW = 0xD0, ACC = 0xE0, B = 0xF0;
-
-// PSW bits.
-constexpr uint8_t CY = 0x80, AC = 0x40, OV = 0x04;
-// TCON bits.
-constexpr uint8_t IT0 = 0x01, IE0 = 0x02, IT1 = 0x04, IE1 = 0x08, TR0 = 0x10, TF0 = 0x20,
-                  TR1 = 0x40, TF1 = 0x80;
-// TMOD bits: each timer's mode, counter (C/T) and gate bits.
-constexpr uint8_t T0_M = 0x03, T0_CT = 0x04, T0_GATE = 0x08, T1_M = 0x30, T1_CT = 0x40, T1_GATE = 0x80;
-constexpr uint8_t T1_MODE2 = 0x20;
-constexpr unsigned timer0Mode(uint8_t tmod) { return tmod & T0_M; }
-constexpr unsigned timer1Mode(uint8_t tmod) { return (tmod & T1_M) >> 4; }
-// SCON bits.
-constexpr uint8_t TI = 0x02, RI = 0x01, RB8 = 0x04, REN = 0x10;
-// PCON bits.
-constexpr uint8_t IDL = 0x01, PD = 0x02, SMOD = 0x80;
-// P3 pins.
-constexpr uint8_t RXD_PIN = 0x01, INT0_PIN = 0x04, INT1_PIN = 0x08, T0_PIN = 0x10, T1_PIN = 0x20;
 // The longest jump of an idle core in one step, and the most cycles the
 // peripherals are left behind while the core runs quietly.
 constexpr uint64_t kMaxIdleCycles = 1u << 30;
@@ -60,7 +40,10 @@ constexpr uint8_t bitMask(uint8_t bit) { return uint8_t(1u << (bit & 7)); }
 // Helpers of the instruction loop, kept inline in it.
 #define HOT [[gnu::always_inline]] inline
 
-Cpu8051::Cpu8051(Machine& machine, MachineHooks& hooks) : m_(machine), hooks_(hooks) { reset(); }
+Cpu8051::Cpu8051(Machine& machine, MachineHooks& hooks)
+    : m_(machine), hooks_(hooks), timers_(machine), serial_(machine) {
+    reset();
+}
 
 void Cpu8051::reset() {
     m_.sfr.fill(0);
@@ -75,17 +58,14 @@ void Cpu8051::reset() {
     inService_ = 0;
     lastP3_ = 0xFF;
     p3Fell_ = 0;
-    tx_ = Frame{};
-    rx_ = Frame{};   // the input that was under way stays queued
-    rxBuffer_ = 0;
+    serial_.reset();
     instructions_ = 0;
     quiet_ = false;
     hooked_ = true;
 }
 
 void Cpu8051::serialInput(std::string_view bytes) {
-    rxQueue_.insert(rxQueue_.end(), bytes.begin(), bytes.end());
-    startReceiveIfReady();
+    serial_.input(bytes);
     hooked_ = true;
 }
 
@@ -95,7 +75,7 @@ uint32_t Cpu8051::step() {
     watch_ = hooks_.hasMemoryWatches();
     hooked_ = false;
     quiet_ = false;
-    startReceiveIfReady();
+    serial_.startReceiveIfReady();
     const uint32_t cycles = idle_ ? idleStep(m_.states + 1) : stepOnce();
     fixParity();
     return cycles;
@@ -115,7 +95,7 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
     watch_ = hooks_.hasMemoryWatches();
     hooked_ = false;
     m_.endRun = false;
-    startReceiveIfReady();
+    serial_.startReceiveIfReady();
     quiet_ = peripheralsQuiet();
     uint64_t steps = 0;
     while (steps < maxSteps && m_.states < stateLimit) {
@@ -135,7 +115,7 @@ uint64_t Cpu8051::run(uint64_t maxSteps, uint64_t stateLimit) {
             hooked_ = false;
             watch_ = hooks_.hasMemoryWatches();
             if (stopped_ || m_.endRun) break;
-            startReceiveIfReady();
+            serial_.startReceiveIfReady();
             quiet_ = peripheralsQuiet();
         }
     }
@@ -261,7 +241,7 @@ HOT uint8_t Cpu8051::readDirect(uint8_t addr) {
     note(Space::Sfr, addr, false);
     if (addr == PSW) fixParity();
     if (addr >= TCON && addr <= TH1) syncPeripherals();
-    if (addr == SBUF) return rxBuffer_;
+    if (addr == SBUF) return serial_.buffer();
     return sfr(addr);
 }
 
@@ -345,8 +325,8 @@ void Cpu8051::writeSfr(uint8_t addr, uint8_t value) {
     switch (addr) {
     case IE:
     case IP: irqBlocked_ = true; break;
-    case SBUF: startTransmit(value); break;
-    case SCON: startReceiveIfReady(); break;
+    case SBUF: serial_.startTransmit(value); break;
+    case SCON: serial_.startReceiveIfReady(); break;
     case PCON:
         if (value & PD)
             stopped_ = true;
@@ -879,213 +859,26 @@ bool Cpu8051::takeInterrupt() {
 
 // ---- timers and serial port ----
 
-namespace {
-
-// Adds counts to a timer in mode 0, 1 or 2; gives the number of overflows.
-inline uint32_t countTimer(uint8_t& tl, uint8_t& th, unsigned mode, uint32_t counts) {
-    switch (mode) {
-    case 0: {
-        uint32_t v = (uint32_t(th) << 5 | (tl & 0x1F)) + counts;
-        th = uint8_t(v >> 5);
-        tl = uint8_t((tl & 0xE0) | (v & 0x1F));
-        return v >> 13;
-    }
-    case 1: {
-        uint32_t v = (uint32_t(th) << 8 | tl) + counts;
-        th = uint8_t(v >> 8);
-        tl = uint8_t(v);
-        return v >> 16;
-    }
-    default: {   // 8 bits, reloaded from th at each overflow
-        if (tl + counts <= 0xFF) {
-            tl = uint8_t(tl + counts);
-            return 0;
-        }
-        const uint32_t afterFirst = counts - (0x100u - tl);
-        const uint32_t period = 0x100u - th;
-        tl = uint8_t(th + afterFirst % period);
-        return 1 + afterFirst / period;
-    }
-    }
-}
-
-// Counts from tl/th to a timer's next overflow in mode 0, 1 or 2 (3: TL0's 8 bits).
-uint64_t countsToOverflow(uint8_t tl, uint8_t th, unsigned mode) {
-    switch (mode) {
-    case 0: return 0x2000u - (uint32_t(th) << 5 | (tl & 0x1Fu));
-    case 1: return 0x10000u - (uint32_t(th) << 8 | tl);
-    default: return 0x100u - tl;
-    }
-}
-
-// Counts what is left of a serial frame down; true when the frame has ended.
-bool countDown(uint32_t& left, uint32_t units) {
-    if (units >= left) return true;
-    left -= units;
-    return false;
-}
-
-}  // namespace
-
 HOT void Cpu8051::tickPeripherals(uint32_t cycles) {
-    const uint8_t running = sfr(TCON) & (TR0 | TR1);
-    const uint8_t tmod = sfr(TMOD);
-    if (!running && timer0Mode(tmod) != 3 && !tx_.busy && !rx_.busy) return;
-    if (running == TR0 && !(tmod & (T0_CT | T0_GATE)) && timer0Mode(tmod) != 3) {
-        // Timer 0 alone, in mode 0, 1 or 2 as a timer without gate (the
-        // usual free-running or tick timer); timer 1 stands still.
-        if (countTimer(sfr(TL0), sfr(TH0), timer0Mode(tmod), cycles)) sfr(TCON) |= TF0;
-    } else if (running == TR1 && (tmod & (T1_GATE | T1_CT | T1_M)) == T1_MODE2 && timer0Mode(tmod) != 3 &&
-               (sfr(TL1) + cycles <= 0xFF || !(tx_.busy || rx_.busy))) {
-        // Timer 1 alone, in mode 2 as a timer (the usual baud rate
-        // generator), short of its overflow or with no frame counting its
-        // overflows.
-        if (countTimer(sfr(TL1), sfr(TH1), 2, cycles)) sfr(TCON) |= TF1;
-    } else {
-        tickTimers(cycles);
-    }
-    if ((tx_.busy && !tx_.byTimer1) || (rx_.busy && !rx_.byTimer1)) countFrames(false, cycles);
+    const uint32_t overflows1 = timers_.tick(cycles, p3Fell_, serial_.countsTimer1());
+    if (overflows1) countFrames(true, overflows1);
+    if (serial_.countsCycles()) countFrames(false, cycles);
 }
 
-// Timer n counts: TRn set, and its gate bit clear or its INTn pin high.
-// Timer 1 also counts while timer 0 is in mode 3 (TR1 then runs TH0), and
-// stops in its own mode 3.
-bool Cpu8051::timerRuns(unsigned n) const {
-    const uint8_t tcon = sfr(TCON), tmod = sfr(TMOD), p3 = sfr(P3);
-    if (n == 0) return (tcon & TR0) && (!(tmod & T0_GATE) || (p3 & INT0_PIN));
-    if (timer1Mode(tmod) == 3) return false;
-    return timer0Mode(tmod) == 3 || ((tcon & TR1) && (!(tmod & T1_GATE) || (p3 & INT1_PIN)));
-}
-
-void Cpu8051::tickTimers(uint32_t cycles) {
-    uint8_t tmod = sfr(TMOD);
-    uint8_t& tcon = sfr(TCON);
-    unsigned mode0 = timer0Mode(tmod);
-    unsigned mode1 = timer1Mode(tmod);
-
-    if (timerRuns(0)) {
-        uint32_t counts = (tmod & T0_CT) ? ((p3Fell_ & T0_PIN) ? 1 : 0) : cycles;
-        uint32_t overflows;
-        if (mode0 == 3) {
-            uint32_t v = sfr(TL0) + counts;
-            sfr(TL0) = uint8_t(v);
-            overflows = v >> 8;
-        } else {
-            overflows = countTimer(sfr(TL0), sfr(TH0), mode0, counts);
-        }
-        if (overflows) tcon |= TF0;
-    }
-    if (mode0 == 3 && (tcon & TR1)) {  // TH0 as an 8-bit timer on TR1 and TF1
-        uint32_t v = sfr(TH0) + cycles;
-        sfr(TH0) = uint8_t(v);
-        if (v >> 8) tcon |= TF1;
-    }
-
-    // While timer 0 is in mode 3, timer 1 runs without TF1.
-    if (!timerRuns(1)) return;
-    uint32_t counts = (tmod & T1_CT) ? ((p3Fell_ & T1_PIN) ? 1 : 0) : cycles;
-    uint32_t overflows = countTimer(sfr(TL1), sfr(TH1), mode1, counts);
-    if (!overflows) return;
-    if (mode0 != 3) tcon |= TF1;
-    countFrames(true, overflows);
+void Cpu8051::countFrames(bool byTimer1, uint32_t units) {
+    const auto sent = [this](uint8_t byte) {
+        if (!onSerialByte) return;
+        fixParity();
+        onSerialByte(byte);
+    };
+    if (serial_.countFrames(byTimer1, units, sent)) hooked_ = true;
 }
 
 // Cycles from now to the next moment a peripheral changes what the program
 // or the interrupt system sees: an overflow that sets a clear TF0 or TF1,
-// or the end of a serial frame. Counting on the T0/T1 pins and the pins
-// themselves change only through a program write or a hook.
+// or the end of a serial frame.
 uint64_t Cpu8051::cyclesToPeripheralEvent() {
-    const uint8_t tcon = sfr(TCON);
-    const uint8_t tmod = sfr(TMOD);
-    const unsigned mode0 = timer0Mode(tmod);
-    const unsigned mode1 = timer1Mode(tmod);
-    uint64_t cycles = UINT64_MAX;
-    const bool run0 = timerRuns(0) && !(tmod & T0_CT);
-    if (run0 && !(tcon & TF0)) cycles = std::min(cycles, countsToOverflow(sfr(TL0), sfr(TH0), mode0));
-    if (mode0 == 3 && (tcon & TR1) && !(tcon & TF1)) cycles = std::min<uint64_t>(cycles, 0x100u - sfr(TH0));
-    const bool run1 = timerRuns(1) && !(tmod & T1_CT);
-    if (run1 && mode0 != 3 && !(tcon & TF1)) cycles = std::min(cycles, countsToOverflow(sfr(TL1), sfr(TH1), mode1));
-    for (const Frame* frame : {&tx_, &rx_}) {
-        if (!frame->busy) continue;
-        if (!frame->byTimer1)
-            cycles = std::min<uint64_t>(cycles, frame->left);
-        else if (run1)
-            cycles = std::min(cycles, timer1CyclesFor(frame->left));
-    }
-    return cycles;
-}
-
-// Cycles until timer 1, running as a timer, has overflowed this many times.
-uint64_t Cpu8051::timer1CyclesFor(uint32_t overflows) {
-    const unsigned mode = timer1Mode(sfr(TMOD));
-    const uint8_t tl = sfr(TL1), th = sfr(TH1);
-    const uint64_t period = mode == 0 ? 0x2000u : mode == 1 ? 0x10000u : 0x100u - th;
-    return countsToOverflow(tl, th, mode) + uint64_t(std::max<uint32_t>(overflows, 1) - 1) * period;
-}
-
-// Mode 0: 8 bits, one a cycle. Mode 2: 11 bits at fosc/64 (fosc/32 with
-// SMOD), rounded up to cycles. Modes 1 and 3: 10 or 11 bits, a bit per 32
-// (16 with SMOD) timer 1 overflows.
-void Cpu8051::startFrame(Frame& frame, uint8_t byte) {
-    const unsigned mode = sfr(SCON) >> 6;
-    const bool smod = sfr(PCON) & SMOD;
-    frame.busy = true;
-    frame.byte = byte;
-    frame.byTimer1 = mode == 1 || mode == 3;
-    switch (mode) {
-    case 0: frame.left = 8; break;
-    case 2: frame.left = smod ? 30 : 59; break;
-    default: frame.left = (mode == 1 ? 10u : 11u) * (smod ? 16u : 32u); break;
-    }
-}
-
-void Cpu8051::startTransmit(uint8_t byte) { startFrame(tx_, byte); }
-
-// Counts the frames that go by timer 1 overflows (byTimer1) or by cycles.
-void Cpu8051::countFrames(bool byTimer1, uint32_t units) {
-    if (tx_.busy && tx_.byTimer1 == byTimer1 && countDown(tx_.left, units)) finishTransmit();
-    if (rx_.busy && rx_.byTimer1 == byTimer1 && countDown(rx_.left, units)) finishReceive();
-}
-
-void Cpu8051::finishTransmit() {
-    tx_.busy = false;
-    tx_.left = 0;
-    sfr(SCON) |= TI;
-    hooked_ = true;
-    if (!onSerialByte) return;
-    fixParity();
-    onSerialByte(tx_.byte);
-    hooked_ = true;
-}
-
-// Starts the next reception when the receiver may take one (see the header);
-// a frame under way ends without a byte when REN is cleared.
-void Cpu8051::startReceiveIfReady() {
-    const uint8_t scon = sfr(SCON);
-    if (rx_.busy) {
-        if (!(scon & REN)) rx_ = Frame{};
-        return;
-    }
-    if (!(scon & REN) || (scon & RI)) return;
-    const bool shiftRegister = (scon >> 6) == 0;
-    if (rxQueue_.empty() && !shiftRegister) return;
-    const uint8_t byte = !rxQueue_.empty() ? rxQueue_.front() : (sfr(P3) & RXD_PIN) ? 0xFF : 0x00;
-    startFrame(rx_, byte);
-    rx_.fromInput = !rxQueue_.empty();
-}
-
-// A byte whose frame ends while RI is still set stays queued for the next
-// frame instead of being overrun.
-void Cpu8051::finishReceive() {
-    const Frame frame = rx_;
-    rx_ = Frame{};
-    hooked_ = true;
-    uint8_t& scon = sfr(SCON);
-    if (scon & RI) return;
-    if (frame.fromInput) rxQueue_.pop_front();
-    rxBuffer_ = frame.byte;
-    if ((scon >> 6) != 0) scon |= RB8;   // the stop bit (mode 1) or the ninth bit
-    scon |= RI;
+    return std::min(timers_.cyclesToFlag(), serial_.cyclesToFrameEnd(timers_));
 }
 
 }  // namespace sim

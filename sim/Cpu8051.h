@@ -14,13 +14,8 @@
 // something looks at them (the program reading or writing an SFR, a hook),
 // so that running timers cost little; run() leaves them as single steps do.
 //
-// Serial input: bytes given to serialInput() wait in a queue. In modes 1-3
-// the next byte starts its frame while REN is 1 and RI is 0 (so that none is
-// lost) and takes a frame at the mode's baud rate; at its end SBUF (as the
-// program reads it) holds it, RB8 the stop or ninth bit (1), and RI is set.
-// In mode 0 a reception starts whenever REN is 1 and RI is 0 and takes 8
-// cycles; it shifts in the next queued byte, or the RXD pin's level when no
-// byte waits.
+// The timers (Timers) and the serial port (SerialPort) are parts of their
+// own; the core ticks them with the cycles of each step.
 //
 // Reporting to the hooks:
 // - sfrWritten: every write of an SFR through its address (direct or bit
@@ -40,9 +35,10 @@
 #pragma once
 
 #include "sim/Machine.h"
+#include "sim/SerialPort.h"
+#include "sim/Timers.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string_view>
 
@@ -70,28 +66,17 @@ public:
     // Bytes for the serial port's receiver, received in order at its baud rate.
     void serialInput(std::string_view bytes);
     // Input bytes not yet received.
-    size_t serialInputWaiting() const { return rxQueue_.size(); }
+    size_t serialInputWaiting() const { return serial_.inputWaiting(); }
     // Instructions executed since reset (interrupt calls not counted).
     uint64_t instructions() const { return instructions_; }
     // Called for each byte that the serial port has finished sending.
     std::function<void(uint8_t)> onSerialByte;
 
 private:
-    // One serial frame under way: its byte and what is left of it, in timer 1
-    // overflows (modes 1 and 3) or in machine cycles (modes 0 and 2).
-    struct Frame {
-        bool busy = false;
-        bool byTimer1 = false;
-        bool fromInput = false;    // a received byte taken from the input queue
-        uint8_t byte = 0;
-        uint32_t left = 0;
-    };
-
     uint32_t stepOnce();
     uint32_t idleStep(uint64_t stateLimit);
     uint32_t idleCycles(uint64_t stateLimit);
     uint64_t cyclesToPeripheralEvent();
-    uint64_t timer1CyclesFor(uint32_t overflows);
     uint64_t runQuiet(uint64_t maxSteps, uint64_t stateLimit);
     struct QuietState {
         uint64_t timers;   // PCON, TCON, TMOD, TL0, TL1, TH0, TH1 and 0x8E
@@ -107,14 +92,7 @@ private:
     bool takeInterrupt();
     void sampleExternalInterrupts();
     void tickPeripherals(uint32_t cycles);
-    void tickTimers(uint32_t cycles);
-    bool timerRuns(unsigned n) const;
     void countFrames(bool byTimer1, uint32_t units);
-    void startFrame(Frame& frame, uint8_t byte);
-    void startTransmit(uint8_t byte);
-    void finishTransmit();
-    void startReceiveIfReady();
-    void finishReceive();
 
     uint8_t fetch() { return code_[pc_++]; }
     uint8_t& sfr(uint8_t addr) { return m_.sfr[addr - 0x80u]; }
@@ -158,10 +136,8 @@ private:
     uint8_t inService_ = 0;        // bit 0: low-level handler runs, bit 1: high
     uint8_t lastP3_ = 0xFF;        // P3 pins at the previous sample
     uint8_t p3Fell_ = 0;           // P3 pins that went 1 -> 0 at this sample
-    Frame tx_;
-    Frame rx_;
-    uint8_t rxBuffer_ = 0;         // SBUF as the program reads it
-    std::deque<uint8_t> rxQueue_;
+    Timers timers_;
+    SerialPort serial_;
     uint64_t instructions_ = 0;
 };
 
