@@ -269,9 +269,10 @@ void Dialog::centreOverOwner() {
     place.moveCenter(over.center());
     place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
     place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
-    // The client's place: what move() means for a window never shown
-    // depends on the window manager.
-    w->setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), w->size()));
+    // Asked as a kit place: the window manager may frame the box around the
+    // client or put its frame where the client was; the kit sets the place
+    // again once the frame is known.
+    moveWindow(place.left(), place.top(), place.width(), place.height(), false);
 }
 
 // The classic system hides an ended dialog without a show-window message.
