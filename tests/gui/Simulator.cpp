@@ -101,10 +101,8 @@ TEST_F(Simulator, AdvanceRightAfterTheFirstShowExpandsTheDeviceWindowToItsLog)
     options.openDevices = true;
     options.showDevices = true;
     Launch(false);
-    ASSERT_TRUE(gui::waitFor([&] { return DeviceWindow() != nullptr; })) << kit::dumpAllWindows();
-    kit::Window* device = DeviceWindow();
-    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
-    gui::frameOf(*device->widget());
+    kit::Window* device = PlacedDeviceWindow();
+    ASSERT_NE(device, nullptr) << kit::dumpAllWindows();
     gui::settle();
     kit::Window* log = device->getDlgItem(IDC_DEV_LOG);
     ASSERT_NE(log, nullptr);
@@ -247,10 +245,8 @@ TEST_F(Simulator, LateLogTimesShowWholeInTheDeviceWindow)
     options.openDevices = true;
     options.showDevices = true;
     Launch(false);
-    ASSERT_TRUE(gui::waitFor([&] { return DeviceWindow() != nullptr; })) << kit::dumpAllWindows();
-    kit::Window* device = DeviceWindow();
-    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
-    gui::frameOf(*device->widget());
+    kit::Window* device = PlacedDeviceWindow();
+    ASSERT_NE(device, nullptr) << kit::dumpAllWindows();
     RunFor(200'000);  // the firmware's start, up to its wait for INT0
     main->host().advanceStates(1'200'000'000);  // some 20 minutes later
     ASSERT_TRUE(main->host().setVtreg("PCF8574_IO_0", 0xF7));
@@ -273,10 +269,8 @@ TEST_F(Simulator, APinTipGoesWhenTheMouseLeavesAndWhenTheWindowShowsAgain)
     Launch();
     PickPeripheral();
     DoubleClickDeviceRow();
-    kit::Window* device = DeviceWindow();
+    kit::Window* device = PlacedDeviceWindow();
     ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(gui::waitFor([&] { return gui::isExposed(device->widget()); }));
-    gui::frameOf(*device->widget());   // placed for good: a resize would clear the tip
     const kit::Rect all = device->getClientRect();
     auto showTip = [&] {
         ASSERT_TRUE(kit::test::moveMouseOnto(*device, int(pcf8574::PinBox(3))));

@@ -112,6 +112,17 @@ protected:
 
     kit::Window* DeviceWindow() { return gui::shownWindow(kDeviceTitle); }
 
+    // The device window once it is on the screen and placed for good (a
+    // later resize would clear a tip); null when none comes.
+    kit::Window* PlacedDeviceWindow()
+    {
+        if (!gui::waitFor([&] { return DeviceWindow() != nullptr; })) return nullptr;
+        kit::Window* device = DeviceWindow();
+        if (!gui::waitFor([&] { return gui::isExposed(device->widget()); })) return nullptr;
+        gui::frameOf(*device->widget());
+        return device;
+    }
+
     static bool HasAdvanceIcon(kit::Window& device)
     {
         kit::Window* advance = device.getDlgItem(IDC_DEV_ADVANCE);
